@@ -1,0 +1,148 @@
+// The console session: the sign-in by roll number and the menu loop.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+
+#include "console.h"
+#include "services.h"
+#include "session.h"
+#include "timetabledata.h"
+
+namespace {
+
+constexpr const char* settingname = "TIMETABLE_ADMIN";
+
+constexpr const char* title = "-------------- TIMETABLE--------------";
+constexpr const char* rollprompt = " \n\n  ----------- Enter your Roll number --------";
+
+constexpr const char* banner[] = {
+    "-------------------YOU HAVE THE FOLLOWING OPTIONS OF THE MENU TO CHOOSE FROM:"
+    "-------------------------",
+    "\n\n\t\t\t1.Full Timetable.",
+    "\t\t\t2.Current Courses.",
+    "\t\t\t3.Subject Wise.",
+    "\t\t\t4.edittimetable.",
+};
+
+constexpr const char* choiceprompt = "enter choice NUMBER OF THE OPTIONS OF THE MENU";
+constexpr const char* exitprompt = "TYPE IN 8 TO EXIT";
+constexpr const char* refusal = "ACCESS DENIED -ONLY BY ADMIN";
+constexpr const char* notanumber = "not a menu number, try again";
+
+constexpr int exitchoice = 8;
+
+// True when the prefix equals one of the list's entries.
+template <std::size_t count>
+bool inlist(std::string_view prefix, const rollprefixentry (&list)[count])
+{
+    for (const auto& entry : list)
+        if (prefix == entry)
+            return true;
+    return false;
+}
+
+// Writes the title and the prompt, reads the roll entry and writes its category; false when the
+// input ended first.
+bool signin(std::istream& in, std::ostream& out, std::string_view ADMIN, int& category)
+{
+    out << title << rollprompt << std::endl;
+    char entry[rollentrylength];
+    for (char& ch : entry)
+        if (!readtokenchar(in, ch))
+            return false;
+    category = categoryfor(entry, ADMIN);
+    out << category;
+    return true;
+}
+
+// Writes the banner and serves one choice a pass until the user chooses to exit or the input ends.
+void menuloop(int category, std::istream& in, std::ostream& out)
+{
+    for (const char* line : banner)
+        out << line << std::endl;
+    bool running = true;
+    while (running && in && out) {
+        out << std::endl << choiceprompt << std::endl << exitprompt << std::endl;
+        int choice = 0;
+        const choiceread got = readchoice(in, choice);
+        if (got == choiceread::ended)
+            return;
+        if (got == choiceread::notnumber) {
+            if (droprestofline(in))
+                out << notanumber << std::endl;
+            continue;
+        }
+        switch (choice) {
+        case 1: fulltimetable(category, out); break;
+        case 2: currentcourses(category, out); break;
+        case 3: subjectwise(category, in, out); break;
+        case 4:
+            if (category == administrator)
+                edittimetable(category, in, out);
+            else
+                out << refusal << std::endl;
+            break;
+        case exitchoice: running = false; break;
+        default: break;
+        }
+    }
+}
+
+} // namespace
+
+bool validadmincode(std::string_view code)
+{
+    if (code.size() != adminlength)
+        return false;
+    for (const char ch : code)
+        if (ch < 'a' || ch > 'z')
+            return false;
+    return true;
+}
+
+int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN)
+{
+    char rollprefix[prefixlength + 1] = {};
+    std::memcpy(rollprefix, entry, prefixlength);
+    const std::string_view prefix(rollprefix, prefixlength);
+
+    int category = nocategory;
+    if (inlist(prefix, rollno1))
+        category = 1;
+    if (inlist(prefix, rollno2))
+        category = 2;
+    if (inlist(prefix, rollno3))
+        category = 3;
+    if (inlist(prefix, rollno4))
+        category = 4;
+    if (!ADMIN.empty() && std::string_view(entry, ADMIN.size()) == ADMIN)
+        category = administrator;
+    return category;
+}
+
+int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, const char* adminsetting)
+{
+    const std::string_view ADMIN = adminsetting == nullptr ? "" : adminsetting;
+    if (!ADMIN.empty() && !validadmincode(ADMIN)) {
+        err << "timetable: " << settingname << " must be exactly six lowercase letters a to z"
+            << std::endl;
+        return exitbadsetting;
+    }
+    int category = nocategory;
+    if (signin(in, out, ADMIN, category))
+        menuloop(category, in, out);
+    if (!out.flush()) {
+        err << "timetable: cannot write to standard output" << std::endl;
+        return exitwritefailed;
+    }
+    return exitdone;
+}
+
+#ifndef TIMETABLE_NO_MAIN
+int main()
+{
+    std::ios::sync_with_stdio(false);
+    return runtimetable(std::cin, std::cout, std::cerr, std::getenv(settingname));
+}
+#endif

@@ -1,0 +1,171 @@
+// The services of the menu beside the full display: the courses, the subject search, the edit.
+#include "services.h"
+
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "console.h"
+#include "timetabledata.h"
+
+namespace {
+
+constexpr int coursecount = 7;
+
+constexpr const char* coursesd1d3[coursecount] = {
+    "CS 101", "MA 105", "CH 117", "CH 107", "CH 105", "PH 107", "ME 119",
+};
+constexpr const char* coursesd2d4[coursecount] = {
+    "BB 101", "MA 105", "CH 117", "CH 107", "CH 105", "PH 107", "ME 113",
+};
+
+// Indexed by category; entry 0 stands for no batch.
+constexpr const char* batchlines[] = {
+    nullptr,
+    "You are from D1 batch",
+    "You are from D2 batch",
+    "You are from D3 batch",
+    "You are from D4 batch",
+};
+static_assert(std::size(batchlines) == batchcount + 1);
+
+constexpr const char* batchmenu[] = {
+    "enter the batch whose timetable has to be changed :",
+    "1.D1",
+    "2.D2",
+    "3.D3",
+    "4.D4",
+};
+
+constexpr const char* codetable[] = {
+    "enter the day and slot the has to be changed :",
+    "1.monday",
+    "2.tuesday",
+    "3.wednesday",
+    "4.thursday",
+    "5.friday",
+    "6.saturday",
+    "7.sunday",
+    "A)8:30-9:30",
+    "B)9:30-10:30",
+    "C)10:30-11:30",
+    "D)11:30-12:30",
+    "E)2:00-3:00",
+    "F)3:00-4:00",
+    "G)4:00-5:00",
+    "H)5:00-6:00",
+};
+
+// The code typed for row or column n is its entry here; the entries run from the first row or column.
+constexpr const char* batchcodes[] = {"1", "2", "3", "4"};
+constexpr const char* daycodes[] = {"1", "2", "3", "4", "5", "6", "7"};
+constexpr const char* slotcodes[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+static_assert(std::size(daycodes) == lastdayrow - firstdayrow + 1);
+static_assert(std::size(slotcodes) == lastslotcolumn - firstslotcolumn + 1);
+static_assert(std::size(batchcodes) == batchcount);
+
+constexpr std::size_t codefieldmax = 9; // a day, slot or batch code line keeps at most this much
+
+// Returns first plus the index of the code that the whole line equals, or -1 when none does.
+template <std::size_t count>
+int matchcode(const std::string& line, const char* const (&codes)[count], int first)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (line == codes[i])
+            return first + static_cast<int>(i);
+    return -1;
+}
+
+// Reads one code line and sets selected to what it selects, or -1; false when the input ended first.
+// A line cut short by its field can equal no code, so a longer line selects nothing.
+template <std::size_t count>
+bool readcode(std::istream& in, const char* const (&codes)[count], int first, int& selected)
+{
+    std::string line;
+    bool longer = false;
+    if (!readline(in, line, codefieldmax, longer))
+        return false;
+    selected = longer ? -1 : matchcode(line, codes, first);
+    return true;
+}
+
+// Writes each text followed by a line end.
+template <std::size_t count>
+void writelines(std::ostream& out, const char* const (&texts)[count])
+{
+    for (const char* text : texts)
+        out << text << std::endl;
+}
+
+} // namespace
+
+void currentcourses(int category, std::ostream& out)
+{
+    if (category < 1 || category > batchcount)
+        return;
+    out << batchlines[category] << std::endl;
+    out << "You are enrolled in these courses" << std::endl;
+    const auto& courses = category % 2 == 1 ? coursesd1d3 : coursesd2d4;
+    writelines(out, courses);
+}
+
+void subjectwise(int category, std::istream& in, std::ostream& out)
+{
+    out << "enter the subject you want to search for";
+    char key = 0;
+    if (!readtokenchar(in, key) || !droprestofline(in))
+        return;
+    const timetablegrid* grid = timetablefor(category);
+    if (grid == nullptr) {
+        out << "wrong calling value";
+        return;
+    }
+    const auto& cells = grid->cells;
+    for (int row = 0; row < rowcount; ++row)
+        for (int column = 0; column < columncount; ++column)
+            if (cells[row][column][0] == key)
+                out << cells[row][0] << '\t' << cells[0][column];
+}
+
+void edittimetable(int category, std::istream& in, std::ostream& out)
+{
+    const bool chooser = category == administrator;
+    if (chooser)
+        writelines(out, batchmenu);
+    writelines(out, codetable);
+    if (!droprestofline(in))
+        return;
+
+    int batch = category;
+    int row = -1;
+    int column = -1;
+    if (chooser && !readcode(in, batchcodes, 1, batch))
+        return;
+    if (!readcode(in, daycodes, firstdayrow, row) ||
+        !readcode(in, slotcodes, firstslotcolumn, column))
+        return;
+    out << " enter what you want to change" << std::endl;
+    std::string text;
+    text.reserve(celltextmax);
+    bool longer = false;
+    if (!readline(in, text, celltextmax, longer))
+        return;
+
+    timetablegrid* grid = timetablefor(batch);
+
+    if (chooser && grid == nullptr)
+        out << "no such batch: nothing changed" << std::endl;
+    else if (row < 0)
+        out << "no such day: nothing changed" << std::endl;
+    else if (column < 0)
+        out << "no such slot: nothing changed" << std::endl;
+    else if (longer)
+        out << "text longer than 19 characters: nothing changed" << std::endl;
+    else if (grid != nullptr) {
+        cell& target = grid->cells[row][column];
+        std::memcpy(target, text.data(), text.size());
+        std::memset(target + text.size(), 0, cellsize - text.size());
+    }
+    fulltimetable(batch, out);
+}

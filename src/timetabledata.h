@@ -1,0 +1,51 @@
+// The four batch timetables, the roll-number prefix lists and the full display.
+#ifndef TIMETABLE_TIMETABLEDATA_H
+#define TIMETABLE_TIMETABLEDATA_H
+
+#include <cstddef>
+#include <ostream>
+
+constexpr int rowcount = 8;         // the header row and the seven days
+constexpr int columncount = 10;     // the day label, the eight slots and an empty column
+constexpr std::size_t cellsize = 20; // a cell's text and its terminator
+constexpr std::size_t celltextmax = cellsize - 1;
+constexpr int firstdayrow = 1;
+constexpr int lastdayrow = 7;
+constexpr int firstslotcolumn = 1;
+constexpr int lastslotcolumn = 8;
+
+// A run's category: 1 to 4 for batches D1 to D4, the administrator's, or one that selects nothing.
+constexpr int batchcount = 4;
+constexpr int administrator = 5;
+constexpr int nocategory = 0;
+
+using cell = char[cellsize];
+
+struct timetablegrid {
+    cell cells[rowcount][columncount];
+};
+
+// The timetables of batches D1 to D4, as they stand in this run.
+extern timetablegrid a;
+extern timetablegrid b;
+extern timetablegrid c;
+extern timetablegrid d;
+
+constexpr std::size_t prefixlength = 5;
+using rollprefixentry = char[prefixlength + 1];
+
+extern const rollprefixentry rollno1[2];
+extern const rollprefixentry rollno2[4];
+extern const rollprefixentry rollno3[5];
+extern const rollprefixentry rollno4[3];
+
+// Returns the timetable that the category selects, or nullptr for a category without one.
+timetablegrid* timetablefor(int category);
+
+// Writes the eight rows of the category's timetable, each row's cells run together.
+void fulltimetable(int category, std::ostream& out);
+
+// Puts all four timetables back to their built-in contents.
+void resettimetables();
+
+#endif

@@ -1,0 +1,39 @@
+// Runs the built program as its users meet it: a session on standard input, an environment, and
+// its standard output, standard error, exit status and peak memory collected.
+#ifndef TIMETABLE_TESTS_RUNPROGRAM_H
+#define TIMETABLE_TESTS_RUNPROGRAM_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A stretch of input: text written repeat times in a row, so that huge inputs need no storage.
+struct inputpart {
+    std::string text;
+    std::uint64_t repeat = 1;
+};
+
+struct runresult {
+    std::string out;
+    std::string err;
+    int status = -1;       // exit status, or -1 when the program did not exit by itself
+    int signal = 0;        // the signal that ended it, if any
+    bool timedout = false; // killed after the time limit
+    long maxrsskib = 0;    // peak resident memory of the program
+};
+
+struct runoptions {
+    std::optional<std::string> admin; // TIMETABLE_ADMIN, unset when empty optional
+    double timeoutseconds = 10;
+    bool closestdin = false;         // run with standard input closed
+    bool closeoutputearly = false;   // stop reading standard output after its first line
+};
+
+// The path of the program under test.
+std::string programpath();
+
+runresult runprogram(const std::vector<inputpart>& input, const runoptions& options = {});
+runresult runprogram(const std::string& input, const runoptions& options = {});
+
+#endif

@@ -1,0 +1,299 @@
+// Whole sessions of the built program: input on standard input, exact output and exit status.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "expected.h"
+#include "runprogram.h"
+
+namespace {
+
+using namespace expected;
+
+const std::string admincode = "qwerty";
+
+struct sessioncase {
+    sessioncase(const char* shows_, std::optional<std::string> admin_, std::string input_,
+                std::string output_, int status_ = 0, std::string err_ = {})
+        : shows(shows_), admin(std::move(admin_)), input(std::move(input_)),
+          output(std::move(output_)), status(status_), err(std::move(err_))
+    {
+    }
+    const char* shows;                // what the case shows, in one line
+    std::optional<std::string> admin; // TIMETABLE_ADMIN, or unset
+    std::string input;
+    std::string output;
+    int status;
+    std::string err;
+};
+
+void PrintTo(const sessioncase& c, std::ostream* os)
+{
+    *os << c.shows;
+}
+
+class Session : public ::testing::TestWithParam<sessioncase> {};
+
+TEST_P(Session, WritesExactlyThisAndExits)
+{
+    const sessioncase& c = GetParam();
+    runoptions options;
+    options.admin = c.admin;
+    const runresult got = runprogram(c.input, options);
+    EXPECT_FALSE(got.timedout) << c.shows;
+    EXPECT_EQ(got.signal, 0) << c.shows;
+    EXPECT_EQ(got.status, c.status) << c.shows;
+    EXPECT_EQ(got.out, c.output) << c.shows;
+    EXPECT_EQ(got.err, c.err) << c.shows;
+}
+
+// Builds the output of a D-batch session whose passes wrote these outputs before 8 ended it.
+std::string run(const std::string& category, const std::vector<std::string>& outputs)
+{
+    std::string out = signedin(category);
+    for (const auto& each : outputs)
+        out += each + pass;
+    return out;
+}
+
+// Returns the table with line n (0 to 7) replaced.
+std::string withline(const std::string& table, int n, const std::string& line)
+{
+    std::size_t start = 0;
+    for (int i = 0; i < n; ++i)
+        start = table.find('\n', start) + 1;
+    const std::size_t end = table.find('\n', start);
+    return table.substr(0, start) + line + table.substr(end);
+}
+
+const std::vector<sessioncase> signincases = {
+    {"the first five characters decide the batch, whatever the last four",
+     std::nullopt, "14D11zz!9\n8\n", run("2", {})},
+    {"the first entry of every list counts", std::nullopt,
+     "140020000\n1\n8\n", run("1", {tablea})},
+    {"14001 is D2", std::nullopt, "140019999\n1\n8\n", run("2", {tableb})},
+    {"14B03 is D3", std::nullopt, "14B03abcd\n1\n8\n", run("3", {tablec})},
+    {"14007 is D4", std::nullopt, "14007abcd\n1\n8\n", run("4", {tabled})},
+    {"the last entry of every list counts: 14005", std::nullopt, "140050000\n8\n", run("1", {})},
+    {"the last entry of every list counts: 14D17", std::nullopt, "14D170000\n8\n", run("2", {})},
+    {"the last entry of every list counts: 14D26", std::nullopt, "14D260000\n8\n", run("3", {})},
+    {"the last entry of every list counts: 14004", std::nullopt, "140040000\n8\n", run("4", {})},
+    {"middle entries count too", std::nullopt, "14D07----\n2\n8\n",
+     run("4", {"You are from D4 batch\n" + courseseven})},
+    {"blanks between the characters are skipped", std::nullopt, "1 4 D 1 1 x y z w\n8\n",
+     run("2", {})},
+    {"the nine characters may be spread over several lines", std::nullopt,
+     "14D\n\n   11\nxy\n\tzw\n8\n", run("2", {})},
+    {"a lowercase d where the list has D matches nothing", std::nullopt, "14d11abcd\n8\n",
+     run("0", {})},
+    {"an entry that matches no list gives category 0 and no message", std::nullopt,
+     "999999999\n8\n", run("0", {})},
+    {"a digit typed straight after the ninth character is the first choice", std::nullopt,
+     "14D11xyzw1\n8\n", run("2", {tableb})},
+    {"a letter typed after the ninth character makes the first choice no number",
+     std::nullopt, "14D11xyzwq and more\n8\n", run("2", {notanumber})},
+    {"the access code as the first six characters signs in the administrator", admincode,
+     "qwerty123\n8\n", run("5", {})},
+    {"characters seven to nine of the administrator's entry may be anything", admincode,
+     "qwerty\n\n!@#\n8\n", run("5", {})},
+    {"the access code's case counts", admincode, "qwertY123\n8\n", run("0", {})},
+    {"without the setting the code's letters sign in nobody", std::nullopt, "qwerty123\n8\n",
+     run("0", {})},
+    {"an empty setting means no administrator", std::string(), "qwerty123\n8\n", run("0", {})},
+    {"a student signs in as usual while a code is set", admincode, "14B03abcd\n8\n",
+     run("3", {})},
+};
+
+const std::vector<sessioncase> menucases = {
+    {"choice 8 first ends the session at once", std::nullopt, "14D11xxxx\n8\nnever read\n",
+     run("2", {})},
+    {"the refusal leaves the category: D3 still sees its own timetable", std::nullopt,
+     "14B03xxxx\n4\n1\n8\n", run("3", {refusal, tablec})},
+    {"numbers outside the table write nothing but the next prompt", std::nullopt,
+     "14D11xxxx\n0\n5\n6\n7\n9\n-1\n-200\n2147483647\n-2147483648\n8\n",
+     run("2", {"", "", "", "", "", "", "", "", ""})},
+    {"two choices on one line are carried out one after the other", std::nullopt,
+     "14D11xxxx\n1 2\n8\n", run("2", {tableb, "You are from D2 batch\n" + courseseven})},
+    {"leading zeros and a plus sign count as the same number", std::nullopt,
+     "14D11xxxx\n0001\n+2\n+08\n", run("2", {tableb, "You are from D2 batch\n" + courseseven})},
+    {"a word is no menu number, and the rest of its line goes with it", std::nullopt,
+     "14D11xxxx\nabc 1 2\n8\n", run("2", {notanumber})},
+    {"a lone sign is no menu number", std::nullopt, "14D11xxxx\n+\n- 1\n8\n",
+     run("2", {notanumber, notanumber})},
+    {"a number beyond int is no menu number", std::nullopt,
+     "14D11xxxx\n2147483648\n-2147483649\n99999999999999999999999999999 1\n8\n",
+     run("2", {notanumber, notanumber, notanumber})},
+    {"what follows a number on its line is met by the next choice read", std::nullopt,
+     "14D11xxxx\n1x\n1.5\n8\n", run("2", {tableb, notanumber, tableb, notanumber})},
+    {"the administrator's choices 1 and 2 write nothing, 3 writes wrong calling value",
+     admincode, "qwertyabc\n1\n2\n3\nCH\n8\n",
+     run("5", {"", "", searchprompt + wrongcalling})},
+    {"a category without a batch gets no display, no courses and no search", std::nullopt,
+     "000000000\n1\n2\n3\nM\n4\n8\n", run("0", {"", "", searchprompt + wrongcalling, refusal})},
+};
+
+const std::vector<sessioncase> displaycases = {
+    {"two displays in a row write the same eight lines", std::nullopt, "14D17xxxx\n1\n1\n8\n",
+     run("2", {tableb, tableb})},
+    {"each batch's courses, the odd batches alike but for the first line", std::nullopt,
+     "140050000\n2\n2\n8\n",
+     run("1", {"You are from D1 batch\n" + coursesodd, "You are from D1 batch\n" + coursesodd})},
+    {"D3 takes the D1 course list", std::nullopt, "14010xxxx\n2\n8\n",
+     run("3", {"You are from D3 batch\n" + coursesodd})},
+    {"D2 and D4 take the other list", std::nullopt, "14011xxxx\n2\n8\n",
+     run("2", {"You are from D2 batch\n" + courseseven})},
+};
+
+const std::string searchc =
+    "Monday\t11:30-12:30Monday\t16:00-17:00Tuesday\t15:00-16:00Tuesday\t16:00-17:00"
+    "Wednesday\t16:00-17:00Thurday\t15:00-16:00Friday\t15:00-16:00";
+
+const std::vector<sessioncase> searchcases = {
+    {"only the first character counts: MA 105 finds every M of D1, Monday and ME 119 included",
+     std::nullopt, "14002xxxx\n3\nMA 105\n8\n",
+     run("1", {searchprompt + "Monday\tTimeMonday\t15:00-16:00Wednesday\t14:00-15:00"
+                              "Thurday\t11:30-12:30Thurday\t14:00-15:00"})},
+    {"T finds the corner cell and the two days that begin with it", std::nullopt,
+     "14001xxxx\n3\nT\n8\n", run("2", {searchprompt + "Time\tTimeTuesday\tTimeThurday\tTime"})},
+    {"S finds the weekend's labels", std::nullopt, "14026xxxx\n3\nS\n8\n",
+     run("3", {searchprompt + "Saturday\tTimeSunday\tTime"})},
+    {"a digit finds the slot times of the header row", std::nullopt, "14007xxxx\n3\n1\n3\n8\n8\n",
+     run("4", {searchprompt + "Time\t10:30-11:30Time\t11:30-12:30Time\t14:00-15:00"
+                              "Time\t15:00-16:00Time\t16:00-17:00Time\t17:00-18:00",
+               searchprompt + "Time\t8:30-9:30"})},
+    {"cells that begin with a blank are never found", std::nullopt, "14002xxxx\n3\nC\n8\n",
+     run("1", {searchprompt + searchc})},
+    {"a small letter finds nothing in the built-in timetables", std::nullopt,
+     "14002xxxx\n3\nm\n8\n", run("1", {searchprompt})},
+    {"the subject may be typed on a later line", std::nullopt, "14002xxxx\n3\n\n   \tCH\n8\n",
+     run("1", {searchprompt + searchc})},
+    {"the rest of the subject's line is dropped, numbers on it included", std::nullopt,
+     "14002xxxx\n3\nCH 1 2\n8\n", run("1", {searchprompt + searchc})},
+    {"D4's B cells, tutorial included", std::nullopt, "14D07xxxx\n3\nB\n8\n",
+     run("4", {searchprompt + "Wednesday\t10:30-11:30Wednesday\t11:30-12:30"
+                              "Thurday\t14:00-15:00Friday\t11:30-12:30"})},
+};
+
+// An administrator's session that makes these edits, each the lines after a choice 4, and exits.
+std::string adminedit(const std::vector<std::string>& edits)
+{
+    std::string input = "qwertyxyz\n";
+    for (const auto& lines : edits)
+        input += "4\n" + lines;
+    return input + "8\n";
+}
+
+std::string editshows(const std::string& after)
+{
+    return batchmenu + codetable + changeprompt + after;
+}
+
+const std::vector<sessioncase> editcases = {
+    {"the administrator changes D2's Wednesday slot B and sees it", admincode,
+     adminedit({"2\n3\nB\nMA 105\n"}),
+     run("5", {editshows(withline(tableb, 3, "WednesdayMA 105MA TUTCH TUTPH TUT"))})},
+    {"the rest of the choice line is never the batch code", admincode,
+     "qwertyxyz\n4 3 1 A\n4\n1\nA\nX\n8\n",
+     run("5", {editshows(withline(tabled, 1, "MondayXCHMA TUTPH 107CH TUT"))})},
+    {"a change lasts: a second edit's display shows both", admincode,
+     adminedit({"1\n6\nH\nlate\n", "1\n7\nA\nearly\n"}),
+     run("5", {editshows(withline(tablea, 6, "Saturdaylate")),
+               editshows(withline(withline(tablea, 6, "Saturdaylate"), 7, "Sundayearly"))})},
+    {"an edit of one batch leaves the others as built", admincode,
+     adminedit({"3\n1\nA\nXX\n", "4\n9\nA\nYY\n"}),
+     run("5", {editshows(withline(tablec, 1, "MondayXXCHMA TUTPH 107CH TUTME 119ME 119")),
+               editshows("no such day: nothing changed\n" + tabled)})},
+    {"a text of 19 characters is stored whole and touches its neighbour", admincode,
+     adminedit({"1\n1\nE\nABCDEFGHIJKLMNOPQRS\n"}),
+     run("5", {editshows(withline(tablea, 1, "Monday CH 117  CH 117 CH 117ABCDEFGHIJKLMNOPQRSMA 105CH"))})},
+    {"a text of 20 characters changes nothing and says so", admincode,
+     adminedit({"1\n1\nE\nABCDEFGHIJKLMNOPQRST\n"}),
+     run("5", {editshows("text longer than 19 characters: nothing changed\n" + tablea)})},
+    {"a shorter text replaces the whole former text", admincode, adminedit({"1\n1\nF\nCH\n"}),
+     run("5", {editshows(withline(tablea, 1, "Monday CH 117  CH 117 CH 117CHCH"))})},
+    {"an empty text leaves the cell empty", admincode, adminedit({"1\n1\nF\n\n"}),
+     run("5", {editshows(withline(tablea, 1, "Monday CH 117  CH 117 CH 117CH"))})},
+    {"a batch code that is no batch changes nothing and shows nothing", admincode,
+     adminedit({"5\n1\nA\nX\n", "0\n1\nA\nX\n", "1 \n1\nA\nX\n", "D1\n1\nA\nX\n", "\n1\nA\nX\n"}),
+     run("5", {editshows("no such batch: nothing changed\n"),
+               editshows("no such batch: nothing changed\n"),
+               editshows("no such batch: nothing changed\n"),
+               editshows("no such batch: nothing changed\n"),
+               editshows("no such batch: nothing changed\n")})},
+    {"day codes match only exactly", admincode,
+     adminedit({"2\n 1\nA\nX\n", "2\n1 \nA\nX\n", "2\n01\nA\nX\n", "2\nmonday\nA\nX\n",
+                "2\n1.monday\nA\nX\n", "2\n\nA\nX\n", "2\n8\nA\nX\n", "2\n0\nA\nX\n"}),
+     run("5", std::vector<std::string>(8, editshows("no such day: nothing changed\n" + tableb)))},
+    {"slot codes match only exactly, in upper case", admincode,
+     adminedit({"2\n1\na\nX\n", "2\n1\nA)\nX\n", "2\n1\n1\nX\n", "2\n1\n\nX\n", "2\n1\nI\nX\n"}),
+     run("5", std::vector<std::string>(5, editshows("no such slot: nothing changed\n" + tableb)))},
+    {"a day and slot typed on one line: that line is the day code", admincode,
+     adminedit({"2\n1 A\nA\nX\n"}), run("5", {editshows("no such day: nothing changed\n" + tableb)})},
+    {"the checks go batch, day, slot, length: the first failure is reported", admincode,
+     adminedit({"9\n9\nZ\nABCDEFGHIJKLMNOPQRST\n", "2\n9\nZ\nABCDEFGHIJKLMNOPQRST\n",
+                "2\n1\nZ\nABCDEFGHIJKLMNOPQRST\n"}),
+     run("5", {editshows("no such batch: nothing changed\n"),
+               editshows("no such day: nothing changed\n" + tableb),
+               editshows("no such slot: nothing changed\n" + tableb)})},
+    {"a code line far longer than its field selects nothing", admincode,
+     adminedit({"1" + std::string(5000, '1') + "\n1\nA\nX\n",
+                "2\n" + std::string(5000, '1') + "\nA\nX\n",
+                "2\n1\nA" + std::string(5000, ' ') + "\nX\n"}),
+     run("5", {editshows("no such batch: nothing changed\n"),
+               editshows("no such day: nothing changed\n" + tableb),
+               editshows("no such slot: nothing changed\n" + tableb)})},
+    {"a long text changes nothing however long", admincode,
+     adminedit({"4\n5\nD\n" + std::string(100000, 'x') + "\n"}),
+     run("5", {editshows("text longer than 19 characters: nothing changed\n" + tabled)})},
+    {"slot H is the last column that an edit reaches", admincode, adminedit({"2\n5\nH\nLAB\n"}),
+     run("5", {editshows(withline(tableb, 5, "FridayPH 107BB 101LAB"))})},
+};
+
+const std::vector<sessioncase> endcases = {
+    {"no input at all: the title and the prompt, then status 0", std::nullopt, "", opening},
+    {"the input ends inside the roll number", std::nullopt, "14D1", opening},
+    {"the input ends at the choice read", std::nullopt, "14D11xxxx\n", signedin("2")},
+    {"the input ends with blanks at the choice read", std::nullopt, "14D11xxxx\n  \n\t", signedin("2")},
+    {"a choice at the very end, without a line end, is not carried out", std::nullopt,
+     "14D11xxxx\n1", signedin("2")},
+    {"the input ends inside a bad choice line: no message", std::nullopt, "14D11xxxx\nabc",
+     signedin("2")},
+    {"the input ends at the subject read", std::nullopt, "14D11xxxx\n3\n",
+     signedin("2") + searchprompt},
+    {"the input ends after the subject, before its line end", std::nullopt, "14D11xxxx\n3\nCH",
+     signedin("2") + searchprompt},
+    {"the input ends before the batch code", admincode, "qwertyxxx\n4\n",
+     signedin("5") + batchmenu + codetable},
+    {"the input ends before the slot code", admincode, "qwertyxxx\n4\n2\n3\n",
+     signedin("5") + batchmenu + codetable},
+    {"the input ends before the new text", admincode, "qwertyxxx\n4\n2\n3\nB\n",
+     signedin("5") + batchmenu + codetable + changeprompt},
+    {"a new text without its line end is not stored nor shown", admincode,
+     "qwertyxxx\n4\n2\n3\nB\nMA 105", signedin("5") + batchmenu + codetable + changeprompt},
+};
+
+const std::string badsetting =
+    "timetable: TIMETABLE_ADMIN must be exactly six lowercase letters a to z\n";
+
+const std::vector<sessioncase> settingcases = {
+    {"capitals are refused before anything is written", std::string("QWERTY"), "14D11xxxx\n8\n",
+     "", 2, badsetting},
+    {"five letters are refused", std::string("qwert"), "14D11xxxx\n8\n", "", 2, badsetting},
+    {"seven letters are refused", std::string("qwertyu"), "", "", 2, badsetting},
+    {"a digit is refused", std::string("qw3rty"), "", "", 2, badsetting},
+    {"a letter outside a to z is refused", std::string("qw\xc3\xa9rt"), "", "", 2, badsetting},
+    {"a blank is refused", std::string("qwert "), "", "", 2, badsetting},
+};
+
+INSTANTIATE_TEST_SUITE_P(SignIn, Session, ::testing::ValuesIn(signincases));
+INSTANTIATE_TEST_SUITE_P(Menu, Session, ::testing::ValuesIn(menucases));
+INSTANTIATE_TEST_SUITE_P(DisplayAndCourses, Session, ::testing::ValuesIn(displaycases));
+INSTANTIATE_TEST_SUITE_P(Search, Session, ::testing::ValuesIn(searchcases));
+INSTANTIATE_TEST_SUITE_P(Edit, Session, ::testing::ValuesIn(editcases));
+INSTANTIATE_TEST_SUITE_P(EndOfInput, Session, ::testing::ValuesIn(endcases));
+INSTANTIATE_TEST_SUITE_P(AdminSetting, Session, ::testing::ValuesIn(settingcases));
+
+} // namespace

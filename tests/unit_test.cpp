@@ -1,0 +1,157 @@
+// The pieces of the session that need no console: the reads on a given stream, the sign-in's
+// category, the setting's check, and the services on in-memory streams.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+using namespace std::string_literals;
+
+#include "console.h"
+#include "expected.h"
+#include "services.h"
+#include "session.h"
+#include "timetabledata.h"
+
+namespace {
+
+struct choicecase {
+    const char* input;
+    choiceread result;
+    int number;       // the number read, when it is one
+    const char* rest; // what the read leaves in the input
+};
+
+TEST(ReadChoice, StopsInFrontOfWhatCannotContinueTheNumber)
+{
+    const choicecase cases[] = {
+        {"  \n\t 12\nx", choiceread::number, 12, "\nx"},
+        {"+007 ", choiceread::number, 7, " "},
+        {"-15x", choiceread::number, -15, "x"},
+        {"2147483647\n", choiceread::number, 2147483647, "\n"},
+        {"-2147483648\n", choiceread::number, -2147483647 - 1, "\n"},
+        {"2147483648\n", choiceread::notnumber, 0, "\n"},
+        {"-2147483649\n", choiceread::notnumber, 0, "\n"},
+        {"x1\n", choiceread::notnumber, 0, "x1\n"},
+        {"+-1\n", choiceread::notnumber, 0, "-1\n"},
+        {"", choiceread::ended, 0, ""},
+        {" \n ", choiceread::ended, 0, ""},
+        {"12", choiceread::ended, 0, ""},
+        {"-", choiceread::ended, 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.input);
+        int number = 0;
+        EXPECT_EQ(readchoice(in, number), c.result) << c.input;
+        if (c.result == choiceread::number) {
+            EXPECT_EQ(number, c.number) << c.input;
+        }
+        if (c.result == choiceread::ended)
+            EXPECT_TRUE(in.fail()) << c.input;
+        else
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.rest) << c.input;
+    }
+}
+
+TEST(ReadLine, KeepsAtMostItsCapacityAndReadsTheRestAway)
+{
+    std::istringstream in("short\n0123456789abc\n\nlast");
+    std::string text;
+    bool longer = true;
+    ASSERT_TRUE(readline(in, text, 9, longer));
+    EXPECT_EQ(text, "short");
+    EXPECT_FALSE(longer);
+    ASSERT_TRUE(readline(in, text, 9, longer));
+    EXPECT_EQ(text, "012345678");
+    EXPECT_TRUE(longer);
+    ASSERT_TRUE(readline(in, text, 9, longer));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(longer);
+    EXPECT_FALSE(readline(in, text, 9, longer)) << "a last line without its line end is incomplete";
+    EXPECT_TRUE(in.fail());
+    EXPECT_FALSE(readline(in, text, 9, longer)) << "an ended input stays ended";
+}
+
+TEST(ReadTokenChar, SkipsEveryKindOfWhiteSpace)
+{
+    std::istringstream in(" \t\n\v\f\rx\0"s);
+    char ch = 0;
+    ASSERT_TRUE(readtokenchar(in, ch));
+    EXPECT_EQ(ch, 'x');
+    ASSERT_TRUE(readtokenchar(in, ch));
+    EXPECT_EQ(ch, '\0') << "a zero character is no white space";
+    EXPECT_FALSE(readtokenchar(in, ch));
+}
+
+TEST(ReadAnything, FlushesTheTiedOutputOnlyWhenItMustWait)
+{
+    std::ostringstream out;
+    std::istringstream in("x");
+    in.tie(&out);
+    out << "prompt";
+    char ch = 0;
+    ASSERT_TRUE(readtokenchar(in, ch));
+    EXPECT_EQ(out.str(), "prompt");
+    EXPECT_FALSE(readtokenchar(in, ch));
+    EXPECT_EQ(out.str(), "prompt");
+}
+
+TEST(CategoryFor, TheAccessCodeCheckComesLastAndWins)
+{
+    const char listed[rollentrylength] = {'1', '4', 'D', '1', '1', 'z', 'x', 'y', 'w'};
+    EXPECT_EQ(categoryfor(listed, ""), 2);
+    EXPECT_EQ(categoryfor(listed, "14D11z"), 5) << "a code that a list entry begins with";
+    EXPECT_EQ(categoryfor(listed, "14D11x"), 2);
+    const char zeros[rollentrylength] = {'1', '4', '\0', '1', '1', '0', '0', '0', '0'};
+    EXPECT_EQ(categoryfor(zeros, ""), 0);
+}
+
+TEST(ValidAdminCode, SixLowercaseLettersOnly)
+{
+    EXPECT_TRUE(validadmincode("abcxyz"));
+    for (const char* bad : {"", "abcxy", "abcxyzz", "abcxyZ", "abc`yz", "abc{yz", "abc yz"})
+        EXPECT_FALSE(validadmincode(bad)) << bad;
+}
+
+TEST(Services, CategoriesWithoutABatchWriteNothing)
+{
+    for (const int category : {-1, 0, 5, 6}) {
+        std::ostringstream out;
+        fulltimetable(category, out);
+        currentcourses(category, out);
+        EXPECT_EQ(out.str(), "") << category;
+    }
+}
+
+TEST(Services, AStudentsEditChangesTheirOwnTimetable)
+{
+    resettimetables();
+    std::istringstream in("\n3\nB\nMA 105\n");
+    std::ostringstream out;
+    edittimetable(2, in, out);
+    const std::string changed = expected::header + "MondayPH 117PH 117PH 117MA 105CH\n"
+                                "TuesdayPH 107BB 101\nWednesdayMA 105MA TUTCH TUTPH TUT\n"
+                                "ThurdayME 113ME 113ME 113MA 105CH\nFridayPH 107BB 101\n" +
+                                expected::weekend;
+    EXPECT_EQ(out.str(), expected::codetable + expected::changeprompt + changed);
+    resettimetables();
+    std::ostringstream again;
+    fulltimetable(2, again);
+    EXPECT_EQ(again.str(), expected::tableb) << "a reset brings the built-in contents back";
+}
+
+TEST(Services, AnEditWithoutABatchStoresNothingAndShowsNothing)
+{
+    resettimetables();
+    std::istringstream in("\n1\nA\nX\n");
+    std::ostringstream out;
+    edittimetable(0, in, out);
+    EXPECT_EQ(out.str(), expected::codetable + expected::changeprompt);
+    for (int category = 1; category <= 4; ++category) {
+        std::ostringstream shown;
+        fulltimetable(category, shown);
+        EXPECT_EQ(shown.str().find("MondayX"), std::string::npos);
+    }
+}
+
+} // namespace
