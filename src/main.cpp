@@ -17,8 +17,7 @@ constexpr const char* title = "-------------- TIMETABLE--------------";
 constexpr const char* rollprompt = " \n\n  ----------- Enter your Roll number --------";
 
 constexpr const char* banner[] = {
-    "-------------------YOU HAVE THE FOLLOWING OPTIONS OF THE MENU TO CHOOSE FROM:"
-    "-------------------------",
+    "-------------------YOU HAVE THE FOLLOWING OPTIONS OF THE MENU TO CHOOSE FROM:-------------------------",
     "\n\n\t\t\t1.Full Timetable.",
     "\t\t\t2.Current Courses.",
     "\t\t\t3.Subject Wise.",
