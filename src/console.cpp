@@ -9,13 +9,18 @@ namespace {
 using traits = std::istream::traits_type;
 
 // Returns the next character without taking it, or eof; flushes the tied output first when the
-// buffer is empty and the read may have to wait.
+// buffer is empty and the read may have to wait. An input that cannot be read (a closed descriptor,
+// say) has ended: the file buffer reports that by throwing.
 int peekchar(std::istream& in)
 {
     std::streambuf* buffer = in.rdbuf();
     if (buffer->in_avail() <= 0 && in.tie() != nullptr)
         in.tie()->flush();
-    return buffer->sgetc();
+    try {
+        return buffer->sgetc();
+    } catch (...) {
+        return traits::eof();
+    }
 }
 
 // Takes the next character, which peekchar has shown to be there.

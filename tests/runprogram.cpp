@@ -70,7 +70,7 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
 
     const pid_t pid = fork();
     if (pid == 0) {
-        signal(SIGPIPE, SIG_DFL);
+        signal(SIGPIPE, options.ignoresigpipe ? SIG_IGN : SIG_DFL);
         if (options.closestdin)
             close(0);
         else

@@ -28,6 +28,7 @@ struct runoptions {
     double timeoutseconds = 10;
     bool closestdin = false;         // run with standard input closed
     bool closeoutputearly = false;   // stop reading standard output after its first line
+    bool ignoresigpipe = false;      // start the program with the pipe signal ignored
 };
 
 // The path of the program under test.

@@ -1,0 +1,159 @@
+// The program under hostile conditions: input cut at every byte, huge lines, a reader that goes
+// away, a closed input.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "expected.h"
+#include "runprogram.h"
+
+namespace {
+
+using namespace expected;
+
+struct cutsession {
+    const char* shows;
+    const char* admin; // nullptr for unset
+    std::string input;
+};
+
+void PrintTo(const cutsession& s, std::ostream* os)
+{
+    *os << s.shows;
+}
+
+class CutAtEveryByte : public ::testing::TestWithParam<cutsession> {};
+
+// Whatever byte the input ends at, the program ends by itself with status 0, and what it wrote is
+// the start of what the whole session writes.
+TEST_P(CutAtEveryByte, EndsWithStatusZeroAndAPrefixOfTheWholeOutput)
+{
+    const cutsession& s = GetParam();
+    runoptions options;
+    if (s.admin != nullptr)
+        options.admin = s.admin;
+    const runresult whole = runprogram(s.input, options);
+    ASSERT_EQ(whole.status, 0);
+    options.timeoutseconds = 1;
+    for (std::size_t cut = 0; cut < s.input.size(); ++cut) {
+        const runresult part = runprogram(s.input.substr(0, cut), options);
+        ASSERT_FALSE(part.timedout) << "cut at byte " << cut;
+        ASSERT_EQ(part.status, 0) << "cut at byte " << cut;
+        ASSERT_EQ(whole.out.compare(0, part.out.size(), part.out), 0)
+            << "cut at byte " << cut << ":\n" << part.out;
+    }
+}
+
+const std::vector<cutsession> cutsessions = {
+    {"a student's session", nullptr, "14D11A023\n1\n2\n8\n"},
+    {"the administrator's edit", "qwerty", "qwerty123\n4 x\n2\n3\nB\nMA 105\n8\n"},
+    {"bad choices", nullptr, "14B03xxxx\nabc\n+\n-12\n99999999999\n4\n1x\n8\n"},
+    {"a search", nullptr, "140020000\n3\n  MA 105\n3\nT\n8\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sessions, CutAtEveryByte, ::testing::ValuesIn(cutsessions));
+
+constexpr std::uint64_t gib = 1ull << 30;
+constexpr std::size_t chunk = 1u << 16;
+constexpr long memorylimitkib = 16 * 1024;
+
+struct hugeline {
+    const char* shows;
+    const char* admin;
+    std::string before; // the session up to the huge line
+    char fill;          // the huge line's character; the line has no line end
+    std::string output; // everything the session writes
+};
+
+void PrintTo(const hugeline& h, std::ostream* os)
+{
+    *os << h.shows;
+}
+
+class HugeLine : public ::testing::TestWithParam<hugeline> {};
+
+// A line of a gibibyte, typed where the program reads, is read away without the memory growing.
+TEST_P(HugeLine, LeavesTheMemoryFlat)
+{
+#ifdef TIMETABLE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' own memory hides the program's";
+#endif
+    const hugeline& h = GetParam();
+    runoptions options;
+    if (h.admin != nullptr)
+        options.admin = h.admin;
+    options.timeoutseconds = 120;
+    const runresult got = runprogram({{h.before, 1}, {std::string(chunk, h.fill), gib / chunk}}, options);
+    EXPECT_FALSE(got.timedout);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, h.output);
+    EXPECT_LT(got.maxrsskib, memorylimitkib);
+}
+
+const std::string editopening = signedin("5") + batchmenu + codetable;
+
+const std::vector<hugeline> hugelines = {
+    {"at the roll-number prompt", nullptr, "", 'x', signedin("0")},
+    {"at the choice prompt, in digits", nullptr, "14D11xxxx\n", '7', signedin("2")},
+    {"at the subject prompt", nullptr, "14D11xxxx\n3\n", 'C', signedin("2") + searchprompt},
+    {"after the edit's choice", "qwerty", "qwertyxxx\n4", ' ', editopening},
+    {"at the edit's batch line", "qwerty", "qwertyxxx\n4\n", '2', editopening},
+    {"at the edit's day line", "qwerty", "qwertyxxx\n4\n2\n", '3', editopening},
+    {"at the edit's slot line", "qwerty", "qwertyxxx\n4\n2\n3\n", 'B', editopening},
+    {"at the edit's text line", "qwerty", "qwertyxxx\n4\n2\n3\nB\n", 'M', editopening + changeprompt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Everywhere, HugeLine, ::testing::ValuesIn(hugelines));
+
+TEST(HugeLine, TheSessionGoesOnAfterALongLineAtTheChoicePrompt)
+{
+#ifdef TIMETABLE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' own memory hides the program's";
+#endif
+    runoptions options;
+    options.timeoutseconds = 120;
+    const runresult got = runprogram({{"14D11xxxx\n", 1}, {std::string(chunk, 'q'), (256u << 20) / chunk},
+                                      {"\n1\n8\n", 1}}, options);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, signedin("2") + notanumber + pass + tableb + pass);
+    EXPECT_LT(got.maxrsskib, memorylimitkib);
+}
+
+// Endless input for a reader that stops after the first line.
+runresult runtoclosedreader(bool ignoresigpipe)
+{
+    runoptions options;
+    options.closeoutputearly = true;
+    options.ignoresigpipe = ignoresigpipe;
+    options.timeoutseconds = 10;
+    return runprogram({{"14D11xxxx\n", 1}, {"1\n", gib}}, options);
+}
+
+TEST(ClosedReader, ThePipeSignalEndsTheProgramPromptly)
+{
+    const runresult got = runtoclosedreader(false);
+    EXPECT_FALSE(got.timedout);
+    EXPECT_EQ(got.signal, SIGPIPE);
+}
+
+TEST(ClosedReader, WithThePipeSignalIgnoredTheWriteErrorEndsIt)
+{
+    const runresult got = runtoclosedreader(true);
+    EXPECT_FALSE(got.timedout);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, "timetable: cannot write to standard output\n");
+}
+
+TEST(ClosedInput, WritesTheTitleAndPromptAndEndsWithStatusZero)
+{
+    runoptions options;
+    options.closestdin = true;
+    const runresult got = runprogram("", options);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, opening);
+    EXPECT_EQ(got.err, "");
+}
+
+} // namespace
