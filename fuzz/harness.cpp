@@ -73,10 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fault("a session on a stream that takes all output ends with status 0");
     if (written.compare(0, opening.size(), opening) != 0)
         fault("every session opens with the title and the prompt");
-    const bool administrator = setting == validcode && beginswithcode(input);
-    if (!administrator && written.find(codetableheading) != std::string::npos)
+    const bool asadministrator = setting == validcode && beginswithcode(input);
+    if (!asadministrator && written.find(codetableheading) != std::string::npos)
         fault("the code table appeared without a sign-in with the access code");
-    if (!administrator && written.find(validcode) != std::string::npos)
+    if (!asadministrator && written.find(validcode) != std::string::npos)
         fault("the access code appeared in the output");
     if (!complained.empty())
         fault("nothing goes to standard error in a session");

@@ -21,7 +21,8 @@ int main(int argc, char** argv)
         for (const auto& file : files) {
             std::ifstream stream(file, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(stream)), {});
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                   bytes.size());
             ++replayed;
         }
     }

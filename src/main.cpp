@@ -1,4 +1,5 @@
 // The console session: the sign-in by roll number and the menu loop.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -35,10 +36,8 @@ constexpr int exitchoice = 8;
 template <std::size_t count>
 bool inlist(std::string_view prefix, const rollprefixentry (&list)[count])
 {
-    for (const auto& entry : list)
-        if (prefix == entry)
-            return true;
-    return false;
+    return std::any_of(std::begin(list), std::end(list),
+                       [prefix](const rollprefixentry& entry) { return prefix == entry; });
 }
 
 // Writes the title and the prompt, reads the roll entry and writes its category; false when the
@@ -92,12 +91,8 @@ void menuloop(int category, std::istream& in, std::ostream& out)
 
 bool validadmincode(std::string_view code)
 {
-    if (code.size() != adminlength)
-        return false;
-    for (const char ch : code)
-        if (ch < 'a' || ch > 'z')
-            return false;
-    return true;
+    return code.size() == adminlength &&
+           std::all_of(code.begin(), code.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
 }
 
 int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN)

@@ -1,7 +1,7 @@
 // The services of the menu beside the full display: the courses, the subject search, the edit.
 #include "services.h"
 
-#include <cstring>
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -31,11 +31,7 @@ constexpr const char* batchlines[] = {
 static_assert(std::size(batchlines) == batchcount + 1);
 
 constexpr const char* batchmenu[] = {
-    "enter the batch whose timetable has to be changed :",
-    "1.D1",
-    "2.D2",
-    "3.D3",
-    "4.D4",
+    "enter the batch whose timetable has to be changed :", "1.D1", "2.D2", "3.D3", "4.D4",
 };
 
 constexpr const char* codetable[] = {
@@ -57,7 +53,8 @@ constexpr const char* codetable[] = {
     "H)5:00-6:00",
 };
 
-// The code typed for row or column n is its entry here; the entries run from the first row or column.
+// The code typed for row or column n is its entry here; the entries run from the first row or
+// column.
 constexpr const char* batchcodes[] = {"1", "2", "3", "4"};
 constexpr const char* daycodes[] = {"1", "2", "3", "4", "5", "6", "7"};
 constexpr const char* slotcodes[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
@@ -77,8 +74,8 @@ int matchcode(const std::string& line, const char* const (&codes)[count], int fi
     return -1;
 }
 
-// Reads one code line and sets selected to what it selects, or -1; false when the input ended first.
-// A line cut short by its field can equal no code, so a longer line selects nothing.
+// Reads one code line and sets selected to what it selects, or -1; false when the input ended
+// first. A line cut short by its field can equal no code, so a longer line selects nothing.
 template <std::size_t count>
 bool readcode(std::istream& in, const char* const (&codes)[count], int first, int& selected)
 {
@@ -121,11 +118,11 @@ void subjectwise(int category, std::istream& in, std::ostream& out)
         out << "wrong calling value";
         return;
     }
-    const auto& cells = grid->cells;
-    for (int row = 0; row < rowcount; ++row)
+    const auto& header = grid->cells[0];
+    for (const auto& row : grid->cells)
         for (int column = 0; column < columncount; ++column)
-            if (cells[row][column][0] == key)
-                out << cells[row][0] << '\t' << cells[0][column];
+            if (row[column][0] == key)
+                out << row[0] << '\t' << header[column];
 }
 
 void edittimetable(int category, std::istream& in, std::ostream& out)
@@ -164,8 +161,8 @@ void edittimetable(int category, std::istream& in, std::ostream& out)
         out << "text longer than 19 characters: nothing changed" << std::endl;
     else if (grid != nullptr) {
         cell& target = grid->cells[row][column];
-        std::memcpy(target, text.data(), text.size());
-        std::memset(target + text.size(), 0, cellsize - text.size());
+        std::fill(std::begin(target), std::end(target), '\0');
+        std::copy(text.begin(), text.end(), std::begin(target));
     }
     fulltimetable(batch, out);
 }

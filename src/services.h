@@ -8,7 +8,8 @@
 // Writes the category's batch line, the heading and the batch's seven courses.
 void currentcourses(int category, std::ostream& out);
 
-// Asks for a subject and writes the day and time of every cell that begins with its first character.
+// Asks for a subject and writes the day and time of every cell that begins with its first
+// character.
 void subjectwise(int category, std::istream& in, std::ostream& out);
 
 // Changes one cell of a timetable as the user chooses it, then shows that timetable.

@@ -18,7 +18,8 @@ constexpr int exitbadsetting = 2;
 // True when the text can serve as the administrator's access code: six lowercase letters a to z.
 bool validadmincode(std::string_view code);
 
-// Returns the category that a roll entry signs in to; ADMIN is empty when there is no administrator.
+// Returns the category that a roll entry signs in to; ADMIN is empty when there is no
+// administrator.
 int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN);
 
 // Runs a whole session on the given streams and returns the exit status. adminsetting is the

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <ostream>
 
-constexpr int rowcount = 8;         // the header row and the seven days
-constexpr int columncount = 10;     // the day label, the eight slots and an empty column
+constexpr int rowcount = 8;          // the header row and the seven days
+constexpr int columncount = 10;      // the day label, the eight slots and an empty column
 constexpr std::size_t cellsize = 20; // a cell's text and its terminator
 constexpr std::size_t celltextmax = cellsize - 1;
 constexpr int firstdayrow = 1;

@@ -17,7 +17,8 @@ inline const std::string banner =
     "\t\t\t3.Subject Wise.\n"
     "\t\t\t4.edittimetable.\n";
 
-inline const std::string pass = "\nenter choice NUMBER OF THE OPTIONS OF THE MENU\nTYPE IN 8 TO EXIT\n";
+inline const std::string pass =
+    "\nenter choice NUMBER OF THE OPTIONS OF THE MENU\nTYPE IN 8 TO EXIT\n";
 
 inline const std::string refusal = "ACCESS DENIED -ONLY BY ADMIN\n";
 inline const std::string notanumber = "not a menu number, try again\n";

@@ -42,7 +42,8 @@ TEST_P(CutAtEveryByte, EndsWithStatusZeroAndAPrefixOfTheWholeOutput)
         ASSERT_FALSE(part.timedout) << "cut at byte " << cut;
         ASSERT_EQ(part.status, 0) << "cut at byte " << cut;
         ASSERT_EQ(whole.out.compare(0, part.out.size(), part.out), 0)
-            << "cut at byte " << cut << ":\n" << part.out;
+            << "cut at byte " << cut << ":\n"
+            << part.out;
     }
 }
 
@@ -55,9 +56,9 @@ const std::vector<cutsession> cutsessions = {
 
 INSTANTIATE_TEST_SUITE_P(Sessions, CutAtEveryByte, ::testing::ValuesIn(cutsessions));
 
-constexpr std::uint64_t gib = 1ull << 30;
-constexpr std::size_t chunk = 1u << 16;
-constexpr long memorylimitkib = 16 * 1024;
+constexpr std::uint64_t gib = 1ULL << 30;
+constexpr std::size_t chunk = 1U << 16;
+constexpr long memorylimitkib = 16L * 1024;
 
 struct hugeline {
     const char* shows;
@@ -85,7 +86,8 @@ TEST_P(HugeLine, LeavesTheMemoryFlat)
     if (h.admin != nullptr)
         options.admin = h.admin;
     options.timeoutseconds = 120;
-    const runresult got = runprogram({{h.before, 1}, {std::string(chunk, h.fill), gib / chunk}}, options);
+    const runresult got =
+        runprogram({{h.before, 1}, {std::string(chunk, h.fill), gib / chunk}}, options);
     EXPECT_FALSE(got.timedout);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, h.output);
@@ -102,7 +104,8 @@ const std::vector<hugeline> hugelines = {
     {"at the edit's batch line", "qwerty", "qwertyxxx\n4\n", '2', editopening},
     {"at the edit's day line", "qwerty", "qwertyxxx\n4\n2\n", '3', editopening},
     {"at the edit's slot line", "qwerty", "qwertyxxx\n4\n2\n3\n", 'B', editopening},
-    {"at the edit's text line", "qwerty", "qwertyxxx\n4\n2\n3\nB\n", 'M', editopening + changeprompt},
+    {"at the edit's text line", "qwerty", "qwertyxxx\n4\n2\n3\nB\n", 'M',
+     editopening + changeprompt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Everywhere, HugeLine, ::testing::ValuesIn(hugelines));
@@ -114,8 +117,9 @@ TEST(HugeLine, TheSessionGoesOnAfterALongLineAtTheChoicePrompt)
 #endif
     runoptions options;
     options.timeoutseconds = 120;
-    const runresult got = runprogram({{"14D11xxxx\n", 1}, {std::string(chunk, 'q'), (256u << 20) / chunk},
-                                      {"\n1\n8\n", 1}}, options);
+    const runresult got = runprogram(
+        {{"14D11xxxx\n", 1}, {std::string(chunk, 'q'), (256U << 20) / chunk}, {"\n1\n8\n", 1}},
+        options);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, signedin("2") + notanumber + pass + tableb + pass);
     EXPECT_LT(got.maxrsskib, memorylimitkib);

@@ -1,21 +1,21 @@
 // Runs the built program on a session and collects what it did.
 #include "runprogram.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
-constexpr std::size_t outputcap = 64u << 20; // what a test keeps of each stream
+constexpr std::size_t outputcap = 64U << 20; // what a test keeps of each stream
 
 // Returns the current environment without TIMETABLE_ADMIN, with the wanted value added.
 std::vector<std::string> childenvironment(const std::optional<std::string>& admin)
@@ -63,8 +63,9 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
         return {};
     std::vector<std::string> env = childenvironment(options.admin);
     std::vector<char*> envp;
-    for (auto& entry : env)
-        envp.push_back(entry.data());
+    envp.reserve(env.size() + 1);
+    std::transform(env.begin(), env.end(), std::back_inserter(envp),
+                   [](std::string& entry) { return entry.data(); });
     envp.push_back(nullptr);
     const std::string path = programpath();
 
@@ -90,8 +91,8 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
     signal(SIGPIPE, SIG_IGN);
 
     runresult result;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration<double>(options.timeoutseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeoutseconds);
     std::size_t part = 0;
     std::uint64_t repeat = 0;
     std::size_t offset = 0;
@@ -119,7 +120,8 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
         }
         pollfd fds[3] = {{infd, POLLOUT, 0}, {outfd, POLLIN, 0}, {errfd, POLLIN, 0}};
         const int wait =
-            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) +
+            1;
         if (poll(fds, 3, wait) < 0 && errno != EINTR)
             break;
         if (infd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
@@ -136,9 +138,8 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
             }
         }
         if (outfd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-            if (!drain(outfd, result.out))
-                closefd(outfd);
-            else if (options.closeoutputearly && result.out.find('\n') != std::string::npos)
+            const bool open = drain(outfd, result.out);
+            if (!open || (options.closeoutputearly && result.out.find('\n') != std::string::npos))
                 closefd(outfd);
         }
         if (errfd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&

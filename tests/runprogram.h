@@ -26,9 +26,9 @@ struct runresult {
 struct runoptions {
     std::optional<std::string> admin; // TIMETABLE_ADMIN, unset when empty optional
     double timeoutseconds = 10;
-    bool closestdin = false;         // run with standard input closed
-    bool closeoutputearly = false;   // stop reading standard output after its first line
-    bool ignoresigpipe = false;      // start the program with the pipe signal ignored
+    bool closestdin = false;       // run with standard input closed
+    bool closeoutputearly = false; // stop reading standard output after its first line
+    bool ignoresigpipe = false;    // start the program with the pipe signal ignored
 };
 
 // The path of the program under test.

@@ -70,10 +70,9 @@ std::string withline(const std::string& table, int n, const std::string& line)
 }
 
 const std::vector<sessioncase> signincases = {
-    {"the first five characters decide the batch, whatever the last four",
-     std::nullopt, "14D11zz!9\n8\n", run("2", {})},
-    {"the first entry of every list counts", std::nullopt,
-     "140020000\n1\n8\n", run("1", {tablea})},
+    {"the first five characters decide the batch, whatever the last four", std::nullopt,
+     "14D11zz!9\n8\n", run("2", {})},
+    {"the first entry of every list counts", std::nullopt, "140020000\n1\n8\n", run("1", {tablea})},
     {"14001 is D2", std::nullopt, "140019999\n1\n8\n", run("2", {tableb})},
     {"14B03 is D3", std::nullopt, "14B03abcd\n1\n8\n", run("3", {tablec})},
     {"14007 is D4", std::nullopt, "14007abcd\n1\n8\n", run("4", {tabled})},
@@ -93,8 +92,8 @@ const std::vector<sessioncase> signincases = {
      "999999999\n8\n", run("0", {})},
     {"a digit typed straight after the ninth character is the first choice", std::nullopt,
      "14D11xyzw1\n8\n", run("2", {tableb})},
-    {"a letter typed after the ninth character makes the first choice no number",
-     std::nullopt, "14D11xyzwq and more\n8\n", run("2", {notanumber})},
+    {"a letter typed after the ninth character makes the first choice no number", std::nullopt,
+     "14D11xyzwq and more\n8\n", run("2", {notanumber})},
     {"the access code as the first six characters signs in the administrator", admincode,
      "qwerty123\n8\n", run("5", {})},
     {"characters seven to nine of the administrator's entry may be anything", admincode,
@@ -103,8 +102,7 @@ const std::vector<sessioncase> signincases = {
     {"without the setting the code's letters sign in nobody", std::nullopt, "qwerty123\n8\n",
      run("0", {})},
     {"an empty setting means no administrator", std::string(), "qwerty123\n8\n", run("0", {})},
-    {"a student signs in as usual while a code is set", admincode, "14B03abcd\n8\n",
-     run("3", {})},
+    {"a student signs in as usual while a code is set", admincode, "14B03abcd\n8\n", run("3", {})},
 };
 
 const std::vector<sessioncase> menucases = {
@@ -128,9 +126,8 @@ const std::vector<sessioncase> menucases = {
      run("2", {notanumber, notanumber, notanumber})},
     {"what follows a number on its line is met by the next choice read", std::nullopt,
      "14D11xxxx\n1x\n1.5\n8\n", run("2", {tableb, notanumber, tableb, notanumber})},
-    {"the administrator's choices 1 and 2 write nothing, 3 writes wrong calling value",
-     admincode, "qwertyabc\n1\n2\n3\nCH\n8\n",
-     run("5", {"", "", searchprompt + wrongcalling})},
+    {"the administrator's choices 1 and 2 write nothing, 3 writes wrong calling value", admincode,
+     "qwertyabc\n1\n2\n3\nCH\n8\n", run("5", {"", "", searchprompt + wrongcalling})},
     {"a category without a batch gets no display, no courses and no search", std::nullopt,
      "000000000\n1\n2\n3\nM\n4\n8\n", run("0", {"", "", searchprompt + wrongcalling, refusal})},
 };
@@ -208,7 +205,8 @@ const std::vector<sessioncase> editcases = {
                editshows("no such day: nothing changed\n" + tabled)})},
     {"a text of 19 characters is stored whole and touches its neighbour", admincode,
      adminedit({"1\n1\nE\nABCDEFGHIJKLMNOPQRS\n"}),
-     run("5", {editshows(withline(tablea, 1, "Monday CH 117  CH 117 CH 117ABCDEFGHIJKLMNOPQRSMA 105CH"))})},
+     run("5", {editshows(withline(tablea, 1,
+                                  "Monday CH 117  CH 117 CH 117ABCDEFGHIJKLMNOPQRSMA 105CH"))})},
     {"a text of 20 characters changes nothing and says so", admincode,
      adminedit({"1\n1\nE\nABCDEFGHIJKLMNOPQRST\n"}),
      run("5", {editshows("text longer than 19 characters: nothing changed\n" + tablea)})},
@@ -231,7 +229,8 @@ const std::vector<sessioncase> editcases = {
      adminedit({"2\n1\na\nX\n", "2\n1\nA)\nX\n", "2\n1\n1\nX\n", "2\n1\n\nX\n", "2\n1\nI\nX\n"}),
      run("5", std::vector<std::string>(5, editshows("no such slot: nothing changed\n" + tableb)))},
     {"a day and slot typed on one line: that line is the day code", admincode,
-     adminedit({"2\n1 A\nA\nX\n"}), run("5", {editshows("no such day: nothing changed\n" + tableb)})},
+     adminedit({"2\n1 A\nA\nX\n"}),
+     run("5", {editshows("no such day: nothing changed\n" + tableb)})},
     {"the checks go batch, day, slot, length: the first failure is reported", admincode,
      adminedit({"9\n9\nZ\nABCDEFGHIJKLMNOPQRST\n", "2\n9\nZ\nABCDEFGHIJKLMNOPQRST\n",
                 "2\n1\nZ\nABCDEFGHIJKLMNOPQRST\n"}),
@@ -256,7 +255,8 @@ const std::vector<sessioncase> endcases = {
     {"no input at all: the title and the prompt, then status 0", std::nullopt, "", opening},
     {"the input ends inside the roll number", std::nullopt, "14D1", opening},
     {"the input ends at the choice read", std::nullopt, "14D11xxxx\n", signedin("2")},
-    {"the input ends with blanks at the choice read", std::nullopt, "14D11xxxx\n  \n\t", signedin("2")},
+    {"the input ends with blanks at the choice read", std::nullopt, "14D11xxxx\n  \n\t",
+     signedin("2")},
     {"a choice at the very end, without a line end, is not carried out", std::nullopt,
      "14D11xxxx\n1", signedin("2")},
     {"the input ends inside a bad choice line: no message", std::nullopt, "14D11xxxx\nabc",
@@ -279,8 +279,8 @@ const std::string badsetting =
     "timetable: TIMETABLE_ADMIN must be exactly six lowercase letters a to z\n";
 
 const std::vector<sessioncase> settingcases = {
-    {"capitals are refused before anything is written", std::string("QWERTY"), "14D11xxxx\n8\n",
-     "", 2, badsetting},
+    {"capitals are refused before anything is written", std::string("QWERTY"), "14D11xxxx\n8\n", "",
+     2, badsetting},
     {"five letters are refused", std::string("qwert"), "14D11xxxx\n8\n", "", 2, badsetting},
     {"seven letters are refused", std::string("qwertyu"), "", "", 2, badsetting},
     {"a digit is refused", std::string("qw3rty"), "", "", 2, badsetting},

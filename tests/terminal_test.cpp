@@ -5,8 +5,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <pty.h>
 #include <poll.h>
+#include <pty.h>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
@@ -19,7 +19,7 @@ namespace {
 constexpr int waitmilliseconds = 5000;
 
 class Terminal : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         const std::string path = programpath();
@@ -28,7 +28,8 @@ protected:
         if (pid == 0) {
             termios mode{};
             tcgetattr(0, &mode);
-            mode.c_lflag &= ~static_cast<tcflag_t>(ECHO); // the screen shows only what the program writes
+            mode.c_lflag &=
+                ~static_cast<tcflag_t>(ECHO); // the screen shows only what the program writes
             tcsetattr(0, TCSANOW, &mode);
             setenv("TIMETABLE_ADMIN", "qwerty", 1);
             execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
@@ -72,7 +73,7 @@ protected:
         }
     }
 
-    void type(const std::string& keys)
+    void type(const std::string& keys) const
     {
         ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
@@ -101,7 +102,8 @@ protected:
 };
 
 // The terminal turns each line end into a carriage return and a line feed.
-const std::string passprompt = "enter choice NUMBER OF THE OPTIONS OF THE MENU\r\nTYPE IN 8 TO EXIT\r\n";
+const std::string passprompt =
+    "enter choice NUMBER OF THE OPTIONS OF THE MENU\r\nTYPE IN 8 TO EXIT\r\n";
 
 TEST_F(Terminal, EveryPromptIsOnTheScreenBeforeTheProgramWaits)
 {

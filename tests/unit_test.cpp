@@ -39,17 +39,17 @@ TEST(ReadChoice, StopsInFrontOfWhatCannotContinueTheNumber)
         {"12", choiceread::ended, 0, ""},
         {"-", choiceread::ended, 0, ""},
     };
-    for (const auto& c : cases) {
-        std::istringstream in(c.input);
+    for (const auto& each : cases) {
+        std::istringstream in(each.input);
         int number = 0;
-        EXPECT_EQ(readchoice(in, number), c.result) << c.input;
-        if (c.result == choiceread::number) {
-            EXPECT_EQ(number, c.number) << c.input;
+        EXPECT_EQ(readchoice(in, number), each.result) << each.input;
+        if (each.result == choiceread::number) {
+            EXPECT_EQ(number, each.number) << each.input;
         }
-        if (c.result == choiceread::ended)
-            EXPECT_TRUE(in.fail()) << c.input;
+        if (each.result == choiceread::ended)
+            EXPECT_TRUE(in.fail()) << each.input;
         else
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.rest) << c.input;
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), each.rest) << each.input;
     }
 }
 
@@ -129,7 +129,8 @@ TEST(Services, AStudentsEditChangesTheirOwnTimetable)
     std::istringstream in("\n3\nB\nMA 105\n");
     std::ostringstream out;
     edittimetable(2, in, out);
-    const std::string changed = expected::header + "MondayPH 117PH 117PH 117MA 105CH\n"
+    const std::string changed = expected::header +
+                                "MondayPH 117PH 117PH 117MA 105CH\n"
                                 "TuesdayPH 107BB 101\nWednesdayMA 105MA TUTCH TUTPH TUT\n"
                                 "ThurdayME 113ME 113ME 113MA 105CH\nFridayPH 107BB 101\n" +
                                 expected::weekend;
