@@ -1,26 +1,24 @@
-// Reads of the console input, shared by the sign-in, the menu loop and the services.
+// Reads and writes of the console, shared by the sign-in, the menu loop and the services.
 #include "console.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ostream>
+#include <unistd.h>
 
 namespace {
 
 using traits = std::istream::traits_type;
 
 // Returns the next character without taking it, or eof; flushes the tied output first when the
-// buffer is empty and the read may have to wait. An input that cannot be read (a closed descriptor,
-// say) has ended: the file buffer reports that by throwing.
+// buffer is empty and the read may have to wait.
 int peekchar(std::istream& in)
 {
     std::streambuf* buffer = in.rdbuf();
     if (buffer->in_avail() <= 0 && in.tie() != nullptr)
         in.tie()->flush();
-    try {
-        return buffer->sgetc();
-    } catch (...) {
-        return traits::eof();
-    }
+    return buffer->sgetc();
 }
 
 // Takes the next character, which peekchar has shown to be there.
@@ -53,6 +51,104 @@ int skipwhite(std::istream& in)
 }
 
 } // namespace
+
+consoleinput::consoleinput(int fd_) : fd(fd_), block{}
+{
+    setg(block, block, block);
+}
+
+consoleinput::int_type consoleinput::underflow()
+{
+    ssize_t got = 0;
+    do
+        got = read(fd, block, sizeof block);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0)
+        return traits::eof();
+    setg(block, block, &block[got]);
+    return traits::to_int_type(block[0]);
+}
+
+consoleoutput::consoleoutput(int fd_) : fd(fd_), block{}
+{
+    setp(block, &block[sizeof block]);
+}
+
+consoleoutput::~consoleoutput()
+{
+    drain();
+}
+
+// Writes out what the block holds; false when the descriptor took not all of it.
+bool consoleoutput::drain()
+{
+    const char* next = pbase();
+    while (next < pptr()) {
+        const ssize_t put = write(fd, next, static_cast<std::size_t>(pptr() - next));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            setp(block, &block[sizeof block]);
+            return false;
+        }
+        next += put;
+    }
+    setp(block, &block[sizeof block]);
+    return true;
+}
+
+consoleoutput::int_type consoleoutput::overflow(int_type ch)
+{
+    if (!drain())
+        return traits::eof();
+    if (traits::eq_int_type(ch, traits::eof()))
+        return traits::not_eof(ch);
+    *pptr() = traits::to_char_type(ch);
+    pbump(1);
+    return ch;
+}
+
+std::streamsize consoleoutput::xsputn(const char* text, std::streamsize size)
+{
+    if (size <= epptr() - pptr()) {
+        std::memcpy(pptr(), text, static_cast<std::size_t>(size));
+        pbump(static_cast<int>(size));
+        return size;
+    }
+    std::streamsize done = 0;
+    while (done < size) {
+        if (pptr() == epptr() && !drain())
+            return done;
+        const std::streamsize room = epptr() - pptr();
+        const std::streamsize part = size - done < room ? size - done : room;
+        std::memcpy(pptr(), &text[done], static_cast<std::size_t>(part));
+        pbump(static_cast<int>(part));
+        done += part;
+    }
+    return done;
+}
+
+int consoleoutput::sync()
+{
+    return drain() ? 0 : -1;
+}
+
+// The writes go straight to the stream's buffer: formatting has nothing to do for plain text, and
+// a failed write marks the stream bad as the formatted writes would.
+void writetext(std::ostream& out, std::string_view text)
+{
+    const auto size = static_cast<std::streamsize>(text.size());
+    if (out && out.rdbuf()->sputn(text.data(), size) != size)
+        out.setstate(std::ios::badbit);
+}
+
+void writeline(std::ostream& out, std::string_view text)
+{
+    writetext(out, text);
+    std::streambuf* buffer = out.rdbuf();
+    if (out && (traits::eq_int_type(buffer->sputc('\n'), traits::eof()) || buffer->pubsync() != 0))
+        out.setstate(std::ios::badbit);
+}
 
 bool readtokenchar(std::istream& in, char& ch)
 {

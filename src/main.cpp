@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <string_view>
+#include <unistd.h>
 
 #include "console.h"
 #include "services.h"
@@ -14,10 +16,10 @@ namespace {
 
 constexpr const char* settingname = "TIMETABLE_ADMIN";
 
-constexpr const char* title = "-------------- TIMETABLE--------------";
-constexpr const char* rollprompt = " \n\n  ----------- Enter your Roll number --------";
+constexpr std::string_view title = "-------------- TIMETABLE--------------";
+constexpr std::string_view rollprompt = " \n\n  ----------- Enter your Roll number --------";
 
-constexpr const char* banner[] = {
+constexpr std::string_view banner[] = {
     "-------------------YOU HAVE THE FOLLOWING OPTIONS OF THE MENU TO CHOOSE FROM:-------------------------",
     "\n\n\t\t\t1.Full Timetable.",
     "\t\t\t2.Current Courses.",
@@ -25,10 +27,10 @@ constexpr const char* banner[] = {
     "\t\t\t4.edittimetable.",
 };
 
-constexpr const char* choiceprompt = "enter choice NUMBER OF THE OPTIONS OF THE MENU";
-constexpr const char* exitprompt = "TYPE IN 8 TO EXIT";
-constexpr const char* refusal = "ACCESS DENIED -ONLY BY ADMIN";
-constexpr const char* notanumber = "not a menu number, try again";
+constexpr std::string_view choiceprompt = "enter choice NUMBER OF THE OPTIONS OF THE MENU";
+constexpr std::string_view exitprompt = "TYPE IN 8 TO EXIT";
+constexpr std::string_view refusal = "ACCESS DENIED -ONLY BY ADMIN";
+constexpr std::string_view notanumber = "not a menu number, try again";
 
 constexpr int exitchoice = 8;
 
@@ -44,7 +46,8 @@ bool inlist(std::string_view prefix, const rollprefixentry (&list)[count])
 // input ended first.
 bool signin(std::istream& in, std::ostream& out, std::string_view ADMIN, int& category)
 {
-    out << title << rollprompt << std::endl;
+    writetext(out, title);
+    writeline(out, rollprompt);
     char entry[rollentrylength];
     for (char& ch : entry)
         if (!readtokenchar(in, ch))
@@ -57,18 +60,20 @@ bool signin(std::istream& in, std::ostream& out, std::string_view ADMIN, int& ca
 // Writes the banner and serves one choice a pass until the user chooses to exit or the input ends.
 void menuloop(int category, std::istream& in, std::ostream& out)
 {
-    for (const char* line : banner)
-        out << line << std::endl;
+    for (const std::string_view line : banner)
+        writeline(out, line);
     bool running = true;
     while (running && in && out) {
-        out << std::endl << choiceprompt << std::endl << exitprompt << std::endl;
+        writeline(out);
+        writeline(out, choiceprompt);
+        writeline(out, exitprompt);
         int choice = 0;
         const choiceread got = readchoice(in, choice);
         if (got == choiceread::ended)
             return;
         if (got == choiceread::notnumber) {
             if (droprestofline(in))
-                out << notanumber << std::endl;
+                writeline(out, notanumber);
             continue;
         }
         switch (choice) {
@@ -79,7 +84,7 @@ void menuloop(int category, std::istream& in, std::ostream& out)
             if (category == administrator)
                 edittimetable(category, in, out);
             else
-                out << refusal << std::endl;
+                writeline(out, refusal);
             break;
         case exitchoice: running = false; break;
         default: break;
@@ -136,7 +141,11 @@ int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, const c
 #ifndef TIMETABLE_NO_MAIN
 int main()
 {
-    std::ios::sync_with_stdio(false);
-    return runtimetable(std::cin, std::cout, std::cerr, std::getenv(settingname));
+    consoleinput input(STDIN_FILENO);
+    consoleoutput output(STDOUT_FILENO);
+    std::istream in(&input);
+    std::ostream out(&output);
+    in.tie(&out);
+    return runtimetable(in, out, std::cerr, std::getenv(settingname));
 }
 #endif

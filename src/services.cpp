@@ -92,7 +92,7 @@ template <std::size_t count>
 void writelines(std::ostream& out, const char* const (&texts)[count])
 {
     for (const char* text : texts)
-        out << text << std::endl;
+        writeline(out, text);
 }
 
 } // namespace
@@ -101,28 +101,31 @@ void currentcourses(int category, std::ostream& out)
 {
     if (category < 1 || category > batchcount)
         return;
-    out << batchlines[category] << std::endl;
-    out << "You are enrolled in these courses" << std::endl;
+    writeline(out, batchlines[category]);
+    writeline(out, "You are enrolled in these courses");
     const auto& courses = category % 2 == 1 ? coursesd1d3 : coursesd2d4;
     writelines(out, courses);
 }
 
 void subjectwise(int category, std::istream& in, std::ostream& out)
 {
-    out << "enter the subject you want to search for";
+    writetext(out, "enter the subject you want to search for");
     char key = 0;
     if (!readtokenchar(in, key) || !droprestofline(in))
         return;
     const timetablegrid* grid = timetablefor(category);
     if (grid == nullptr) {
-        out << "wrong calling value";
+        writetext(out, "wrong calling value");
         return;
     }
     const auto& header = grid->cells[0];
     for (const auto& row : grid->cells)
         for (int column = 0; column < columncount; ++column)
-            if (row[column][0] == key)
-                out << row[0] << '\t' << header[column];
+            if (row[column][0] == key) {
+                writetext(out, celltext(row[0]));
+                writetext(out, "\t");
+                writetext(out, celltext(header[column]));
+            }
 }
 
 void edittimetable(int category, std::istream& in, std::ostream& out)
@@ -142,7 +145,7 @@ void edittimetable(int category, std::istream& in, std::ostream& out)
     if (!readcode(in, daycodes, firstdayrow, row) ||
         !readcode(in, slotcodes, firstslotcolumn, column))
         return;
-    out << " enter what you want to change" << std::endl;
+    writeline(out, " enter what you want to change");
     std::string text;
     text.reserve(celltextmax);
     bool longer = false;
@@ -152,13 +155,13 @@ void edittimetable(int category, std::istream& in, std::ostream& out)
     timetablegrid* grid = timetablefor(batch);
 
     if (chooser && grid == nullptr)
-        out << "no such batch: nothing changed" << std::endl;
+        writeline(out, "no such batch: nothing changed");
     else if (row < 0)
-        out << "no such day: nothing changed" << std::endl;
+        writeline(out, "no such day: nothing changed");
     else if (column < 0)
-        out << "no such slot: nothing changed" << std::endl;
+        writeline(out, "no such slot: nothing changed");
     else if (longer)
-        out << "text longer than 19 characters: nothing changed" << std::endl;
+        writeline(out, "text longer than 19 characters: nothing changed");
     else if (grid != nullptr) {
         cell& target = grid->cells[row][column];
         std::fill(std::begin(target), std::end(target), '\0');

@@ -1,6 +1,13 @@
 // The four batch timetables, the roll-number prefix lists and the full display.
 #include "timetabledata.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "console.h"
+
 namespace {
 
 // Rows 0 and the day labels are the same in every batch; "Thurday" is the program's own spelling.
@@ -52,6 +59,15 @@ constexpr timetablegrid builtind = {{
     {"Sunday", "", "", "", "", "", "", "", "", ""},
 }};
 
+// A timetable as last displayed, with its rows' texts run together.
+struct display {
+    timetablegrid grid;
+    std::string rows[rowcount];
+    bool filled;
+};
+
+display displays[batchcount] = {};
+
 } // namespace
 
 // Initialised from the built-in tables at compile time; no code runs to fill them.
@@ -64,6 +80,12 @@ const rollprefixentry rollno1[2] = {"14002", "14005"};
 const rollprefixentry rollno2[4] = {"14001", "14011", "14D11", "14D17"};
 const rollprefixentry rollno3[5] = {"14B03", "14010", "14026", "14D10", "14D26"};
 const rollprefixentry rollno4[3] = {"14007", "14D07", "14004"};
+
+std::string_view celltext(const cell& text)
+{
+    const char* end = std::find(std::begin(text), std::end(text), '\0');
+    return {std::begin(text), static_cast<std::size_t>(end - std::begin(text))};
+}
 
 timetablegrid* timetablefor(int category)
 {
@@ -81,11 +103,19 @@ void fulltimetable(int category, std::ostream& out)
     const timetablegrid* grid = timetablefor(category);
     if (grid == nullptr)
         return;
-    for (const auto& row : grid->cells) {
-        for (const cell& text : row)
-            out << text;
-        out << std::endl;
+    // The rows are joined again only when a cell has changed since the last display.
+    display& shown = displays[category - 1];
+    if (!shown.filled || std::memcmp(&shown.grid, grid, sizeof *grid) != 0) {
+        shown.grid = *grid;
+        for (int row = 0; row < rowcount; ++row) {
+            shown.rows[row].clear();
+            for (const cell& text : grid->cells[row])
+                shown.rows[row] += celltext(text);
+        }
+        shown.filled = true;
     }
+    for (const std::string& row : shown.rows)
+        writeline(out, row);
 }
 
 void resettimetables()

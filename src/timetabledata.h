@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <string_view>
 
 constexpr int rowcount = 8;          // the header row and the seven days
 constexpr int columncount = 10;      // the day label, the eight slots and an empty column
@@ -38,6 +39,9 @@ extern const rollprefixentry rollno1[2];
 extern const rollprefixentry rollno2[4];
 extern const rollprefixentry rollno3[5];
 extern const rollprefixentry rollno4[3];
+
+// Returns the text that a cell holds, up to its terminator.
+std::string_view celltext(const cell& text);
 
 // Returns the timetable that the category selects, or nullptr for a category without one.
 timetablegrid* timetablefor(int category);

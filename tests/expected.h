@@ -73,6 +73,18 @@ inline const std::string coursesodd =
 inline const std::string courseseven =
     "You are enrolled in these courses\nBB 101\nMA 105\nCH 117\nCH 107\nCH 105\nPH 107\nME 113\n";
 
+// What the search writes after its prompt for batch D1, by key.
+inline const std::string searchd1m = "Monday\tTimeMonday\t15:00-16:00Wednesday\t14:00-15:00"
+                                     "Thurday\t11:30-12:30Thurday\t14:00-15:00";
+inline const std::string searchd1c =
+    "Monday\t11:30-12:30Monday\t16:00-17:00Tuesday\t15:00-16:00Tuesday\t16:00-17:00"
+    "Wednesday\t16:00-17:00Thurday\t15:00-16:00Friday\t15:00-16:00";
+// The same for every batch: these keys find only the header row and the day labels.
+inline const std::string searcht = "Time\tTimeTuesday\tTimeThurday\tTime";
+inline const std::string searchs = "Saturday\tTimeSunday\tTime";
+inline const std::string search1 = "Time\t10:30-11:30Time\t11:30-12:30Time\t14:00-15:00"
+                                   "Time\t15:00-16:00Time\t16:00-17:00Time\t17:00-18:00";
+
 // The output up to the first prompt of the menu, for a sign-in that gave the category digits.
 inline std::string signedin(const std::string& category)
 {

@@ -144,31 +144,23 @@ const std::vector<sessioncase> displaycases = {
      run("2", {"You are from D2 batch\n" + courseseven})},
 };
 
-const std::string searchc =
-    "Monday\t11:30-12:30Monday\t16:00-17:00Tuesday\t15:00-16:00Tuesday\t16:00-17:00"
-    "Wednesday\t16:00-17:00Thurday\t15:00-16:00Friday\t15:00-16:00";
-
 const std::vector<sessioncase> searchcases = {
     {"only the first character counts: MA 105 finds every M of D1, Monday and ME 119 included",
-     std::nullopt, "14002xxxx\n3\nMA 105\n8\n",
-     run("1", {searchprompt + "Monday\tTimeMonday\t15:00-16:00Wednesday\t14:00-15:00"
-                              "Thurday\t11:30-12:30Thurday\t14:00-15:00"})},
+     std::nullopt, "14002xxxx\n3\nMA 105\n8\n", run("1", {searchprompt + searchd1m})},
     {"T finds the corner cell and the two days that begin with it", std::nullopt,
-     "14001xxxx\n3\nT\n8\n", run("2", {searchprompt + "Time\tTimeTuesday\tTimeThurday\tTime"})},
+     "14001xxxx\n3\nT\n8\n", run("2", {searchprompt + searcht})},
     {"S finds the weekend's labels", std::nullopt, "14026xxxx\n3\nS\n8\n",
-     run("3", {searchprompt + "Saturday\tTimeSunday\tTime"})},
+     run("3", {searchprompt + searchs})},
     {"a digit finds the slot times of the header row", std::nullopt, "14007xxxx\n3\n1\n3\n8\n8\n",
-     run("4", {searchprompt + "Time\t10:30-11:30Time\t11:30-12:30Time\t14:00-15:00"
-                              "Time\t15:00-16:00Time\t16:00-17:00Time\t17:00-18:00",
-               searchprompt + "Time\t8:30-9:30"})},
+     run("4", {searchprompt + search1, searchprompt + "Time\t8:30-9:30"})},
     {"cells that begin with a blank are never found", std::nullopt, "14002xxxx\n3\nC\n8\n",
-     run("1", {searchprompt + searchc})},
+     run("1", {searchprompt + searchd1c})},
     {"a small letter finds nothing in the built-in timetables", std::nullopt,
      "14002xxxx\n3\nm\n8\n", run("1", {searchprompt})},
     {"the subject may be typed on a later line", std::nullopt, "14002xxxx\n3\n\n   \tCH\n8\n",
-     run("1", {searchprompt + searchc})},
+     run("1", {searchprompt + searchd1c})},
     {"the rest of the subject's line is dropped, numbers on it included", std::nullopt,
-     "14002xxxx\n3\nCH 1 2\n8\n", run("1", {searchprompt + searchc})},
+     "14002xxxx\n3\nCH 1 2\n8\n", run("1", {searchprompt + searchd1c})},
     {"D4's B cells, tutorial included", std::nullopt, "14D07xxxx\n3\nB\n8\n",
      run("4", {searchprompt + "Wednesday\t10:30-11:30Wednesday\t11:30-12:30"
                               "Thurday\t14:00-15:00Friday\t11:30-12:30"})},
