@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -58,9 +60,8 @@ int main(int argc, char** argv)
     std::ofstream session(argv[2], std::ios::binary);
     std::ofstream output(argv[3], std::ios::binary);
 
-    int total = 0;
-    for (const auto& op : operations)
-        total += op.weight;
+    const int total = std::accumulate(std::begin(operations), std::end(operations), 0,
+                                      [](int sum, const operation& op) { return sum + op.weight; });
     std::mt19937 random(20261222);
     std::uniform_int_distribution<int> pick(0, total - 1);
 

@@ -1,6 +1,7 @@
 // Reads and writes of the console, shared by the sign-in, the menu loop and the services.
 #include "console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -52,7 +53,7 @@ int skipwhite(std::istream& in)
 
 } // namespace
 
-consoleinput::consoleinput(int fd_) : fd(fd_), block{}
+consoleinput::consoleinput(int fd_) : fd(fd_)
 {
     setg(block, block, block);
 }
@@ -69,7 +70,7 @@ consoleinput::int_type consoleinput::underflow()
     return traits::to_int_type(block[0]);
 }
 
-consoleoutput::consoleoutput(int fd_) : fd(fd_), block{}
+consoleoutput::consoleoutput(int fd_) : fd(fd_)
 {
     setp(block, &block[sizeof block]);
 }
@@ -82,19 +83,18 @@ consoleoutput::~consoleoutput()
 // Writes out what the block holds; false when the descriptor took not all of it.
 bool consoleoutput::drain()
 {
-    const char* next = pbase();
-    while (next < pptr()) {
-        const ssize_t put = write(fd, next, static_cast<std::size_t>(pptr() - next));
+    const auto pending = static_cast<std::size_t>(pptr() - pbase());
+    std::size_t written = 0;
+    while (written < pending) {
+        const ssize_t put = write(fd, &block[written], pending - written);
         if (put < 0 && errno == EINTR)
             continue;
-        if (put <= 0) {
-            setp(block, &block[sizeof block]);
-            return false;
-        }
-        next += put;
+        if (put <= 0)
+            break;
+        written += static_cast<std::size_t>(put);
     }
     setp(block, &block[sizeof block]);
-    return true;
+    return written == pending;
 }
 
 consoleoutput::int_type consoleoutput::overflow(int_type ch)
@@ -110,22 +110,24 @@ consoleoutput::int_type consoleoutput::overflow(int_type ch)
 
 std::streamsize consoleoutput::xsputn(const char* text, std::streamsize size)
 {
+    if (size <= 0)
+        return 0;
     if (size <= epptr() - pptr()) {
         std::memcpy(pptr(), text, static_cast<std::size_t>(size));
         pbump(static_cast<int>(size));
         return size;
     }
-    std::streamsize done = 0;
-    while (done < size) {
+    std::string_view rest(text, static_cast<std::size_t>(size));
+    while (!rest.empty()) {
         if (pptr() == epptr() && !drain())
-            return done;
-        const std::streamsize room = epptr() - pptr();
-        const std::streamsize part = size - done < room ? size - done : room;
-        std::memcpy(pptr(), &text[done], static_cast<std::size_t>(part));
+            break;
+        const auto room = static_cast<std::size_t>(epptr() - pptr());
+        const std::size_t part = std::min(rest.size(), room);
+        std::memcpy(pptr(), rest.data(), part);
         pbump(static_cast<int>(part));
-        done += part;
+        rest.remove_prefix(part);
     }
-    return done;
+    return size - static_cast<std::streamsize>(rest.size());
 }
 
 int consoleoutput::sync()

@@ -30,7 +30,7 @@ class consoleinput : public std::streambuf {
 
   private:
     int fd;
-    char block[consoleblock];
+    char block[consoleblock] = {};
 };
 
 // The console's output: a file descriptor written when the stream is flushed or the block is full.
@@ -40,6 +40,8 @@ class consoleoutput : public std::streambuf {
     explicit consoleoutput(int fd);
     consoleoutput(const consoleoutput&) = delete;
     consoleoutput& operator=(const consoleoutput&) = delete;
+    consoleoutput(consoleoutput&&) = delete;
+    consoleoutput& operator=(consoleoutput&&) = delete;
     ~consoleoutput() override;
 
   protected:
@@ -51,7 +53,7 @@ class consoleoutput : public std::streambuf {
     bool drain();
 
     int fd;
-    char block[consoleblock];
+    char block[consoleblock] = {};
 };
 
 // Writes text that ends no line; it goes out with the next line end or before a read waits.

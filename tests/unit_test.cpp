@@ -2,8 +2,10 @@
 // category, the setting's check, and the services on in-memory streams.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
@@ -153,6 +155,67 @@ TEST(Services, AnEditWithoutABatchStoresNothingAndShowsNothing)
         fulltimetable(category, shown);
         EXPECT_EQ(shown.str().find("MondayX"), std::string::npos);
     }
+}
+
+// Reads everything that stands in fd until its writers have gone.
+std::string readall(int fd)
+{
+    std::string all;
+    char chunk[4096];
+    for (ssize_t got = 0; (got = read(fd, chunk, sizeof chunk)) > 0;)
+        all.append(chunk, static_cast<std::size_t>(got));
+    return all;
+}
+
+TEST(ConsoleBuffers, TextLargerThanABlockGoesThroughWholeAndLinesAreFlushed)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string big(3 * consoleblock + 17, 'x');
+    {
+        consoleoutput buffer(ends[1]);
+        std::ostream out(&buffer);
+        writeline(out, "first");
+        char early[6] = {};
+        ASSERT_EQ(read(ends[0], early, sizeof early), 6) << "a line is written as soon as it ends";
+        EXPECT_EQ(std::string(early, 6), "first\n");
+        writetext(out, big);
+        writeline(out, "!");
+        EXPECT_TRUE(out.good());
+    }
+    close(ends[1]);
+    EXPECT_EQ(readall(ends[0]), big + "!\n");
+    close(ends[0]);
+}
+
+TEST(ConsoleBuffers, AWriteThatFailsFailsTheStream)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const auto previous = signal(SIGPIPE, SIG_IGN);
+    consoleoutput buffer(ends[1]);
+    std::ostream out(&buffer);
+    writeline(out, "nobody reads this");
+    EXPECT_TRUE(out.bad());
+    signal(SIGPIPE, previous);
+    close(ends[1]);
+}
+
+TEST(ConsoleBuffers, InputComesInBlocksAndEndsWithItsWriters)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "ab\ncd", 5), 5);
+    close(ends[1]);
+    consoleinput buffer(ends[0]);
+    std::istream in(&buffer);
+    std::string line;
+    bool longer = false;
+    ASSERT_TRUE(readline(in, line, 9, longer));
+    EXPECT_EQ(line, "ab");
+    EXPECT_FALSE(readline(in, line, 9, longer));
+    close(ends[0]);
 }
 
 } // namespace
