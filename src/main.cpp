@@ -115,7 +115,8 @@ int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN)
         category = 3;
     if (inlist(prefix, rollno4))
         category = 4;
-    if (!ADMIN.empty() && std::string_view(entry, ADMIN.size()) == ADMIN)
+    if (!ADMIN.empty() && ADMIN.size() <= rollentrylength &&
+        std::string_view(entry, ADMIN.size()) == ADMIN)
         category = administrator;
     return category;
 }
