@@ -208,19 +208,6 @@ choiceread readchoice(std::istream& in, int& number)
     return choiceread::number;
 }
 
-bool droprestofline(std::istream& in)
-{
-    if (!in)
-        return false;
-    for (int ch = peekchar(in); ch != traits::eof(); ch = peekchar(in)) {
-        takechar(in);
-        if (ch == '\n')
-            return true;
-    }
-    markended(in);
-    return false;
-}
-
 bool readline(std::istream& in, std::string& text, std::size_t capacity, bool& longer)
 {
     text.clear();
@@ -238,4 +225,11 @@ bool readline(std::istream& in, std::string& text, std::size_t capacity, bool& l
     }
     markended(in);
     return false;
+}
+
+bool droprestofline(std::istream& in)
+{
+    std::string none;
+    bool longer = false;
+    return readline(in, none, 0, longer);
 }

@@ -56,7 +56,15 @@ const std::vector<cutsession> cutsessions = {
 
 INSTANTIATE_TEST_SUITE_P(Sessions, CutAtEveryByte, ::testing::ValuesIn(cutsessions));
 
-constexpr std::uint64_t gib = 1ULL << 30;
+#ifdef TIMETABLE_SANITIZED
+// The sanitizers slow every character and keep memory of their own: the lines are shorter there,
+// and the memory is judged only in the plain build.
+constexpr std::uint64_t hugesize = 16ULL << 20;
+constexpr bool judgememory = false;
+#else
+constexpr std::uint64_t hugesize = 1ULL << 30;
+constexpr bool judgememory = true;
+#endif
 constexpr std::size_t chunk = 1U << 16;
 constexpr long memorylimitkib = 16L * 1024;
 
@@ -78,20 +86,19 @@ class HugeLine : public ::testing::TestWithParam<hugeline> {};
 // A line of a gibibyte, typed where the program reads, is read away without the memory growing.
 TEST_P(HugeLine, LeavesTheMemoryFlat)
 {
-#ifdef TIMETABLE_SANITIZED
-    GTEST_SKIP() << "the sanitizers' own memory hides the program's";
-#endif
     const hugeline& h = GetParam();
     runoptions options;
     if (h.admin != nullptr)
         options.admin = h.admin;
     options.timeoutseconds = 120;
     const runresult got =
-        runprogram({{h.before, 1}, {std::string(chunk, h.fill), gib / chunk}}, options);
+        runprogram({{h.before, 1}, {std::string(chunk, h.fill), hugesize / chunk}}, options);
     EXPECT_FALSE(got.timedout);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, h.output);
-    EXPECT_LT(got.maxrsskib, memorylimitkib);
+    if (judgememory) {
+        EXPECT_LT(got.maxrsskib, memorylimitkib);
+    }
 }
 
 const std::string editopening = signedin("5") + batchmenu + codetable;
@@ -112,17 +119,16 @@ INSTANTIATE_TEST_SUITE_P(Everywhere, HugeLine, ::testing::ValuesIn(hugelines));
 
 TEST(HugeLine, TheSessionGoesOnAfterALongLineAtTheChoicePrompt)
 {
-#ifdef TIMETABLE_SANITIZED
-    GTEST_SKIP() << "the sanitizers' own memory hides the program's";
-#endif
     runoptions options;
     options.timeoutseconds = 120;
     const runresult got = runprogram(
-        {{"14D11xxxx\n", 1}, {std::string(chunk, 'q'), (256U << 20) / chunk}, {"\n1\n8\n", 1}},
+        {{"14D11xxxx\n", 1}, {std::string(chunk, 'q'), hugesize / 4 / chunk}, {"\n1\n8\n", 1}},
         options);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, signedin("2") + notanumber + pass + tableb + pass);
-    EXPECT_LT(got.maxrsskib, memorylimitkib);
+    if (judgememory) {
+        EXPECT_LT(got.maxrsskib, memorylimitkib);
+    }
 }
 
 // Endless input for a reader that stops after the first line.
@@ -132,7 +138,7 @@ runresult runtoclosedreader(bool ignoresigpipe)
     options.closeoutputearly = true;
     options.ignoresigpipe = ignoresigpipe;
     options.timeoutseconds = 10;
-    return runprogram({{"14D11xxxx\n", 1}, {"1\n", gib}}, options);
+    return runprogram({{"14D11xxxx\n", 1}, {"1\n", hugesize}}, options);
 }
 
 TEST(ClosedReader, ThePipeSignalEndsTheProgramPromptly)
