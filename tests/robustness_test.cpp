@@ -158,12 +158,15 @@ TEST(ClosedReader, WithThePipeSignalIgnoredTheWriteErrorEndsIt)
 
 TEST(ClosedInput, WritesTheTitleAndPromptAndEndsWithStatusZero)
 {
-    runoptions options;
-    options.closestdin = true;
-    const runresult got = runprogram("", options);
-    EXPECT_EQ(got.status, 0);
-    EXPECT_EQ(got.out, opening);
-    EXPECT_EQ(got.err, "");
+    for (const bool closed : {true, false}) {
+        runoptions options;
+        options.closestdin = closed;
+        options.devnullstdin = !closed;
+        const runresult got = runprogram("", options);
+        EXPECT_EQ(got.status, 0) << (closed ? "closed" : "/dev/null");
+        EXPECT_EQ(got.out, opening) << (closed ? "closed" : "/dev/null");
+        EXPECT_EQ(got.err, "") << (closed ? "closed" : "/dev/null");
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "expected.h"
 #include "runprogram.h"
 
 namespace {
@@ -101,9 +102,19 @@ class Terminal : public ::testing::Test {
     std::size_t seen = 0;
 };
 
-// The terminal turns each line end into a carriage return and a line feed.
-const std::string passprompt =
-    "enter choice NUMBER OF THE OPTIONS OF THE MENU\r\nTYPE IN 8 TO EXIT\r\n";
+// Returns the text as the terminal shows it: each line end a carriage return and a line feed.
+std::string onterminal(const std::string& text)
+{
+    std::string shown;
+    for (const char ch : text) {
+        if (ch == '\n')
+            shown += '\r';
+        shown += ch;
+    }
+    return shown;
+}
+
+const std::string passprompt = onterminal(expected::pass.substr(1));
 
 TEST_F(Terminal, EveryPromptIsOnTheScreenBeforeTheProgramWaits)
 {
@@ -117,7 +128,7 @@ TEST_F(Terminal, EveryPromptIsOnTheScreenBeforeTheProgramWaits)
     type("CH\n");
     ASSERT_TRUE(appears("wrong calling value\r\n" + passprompt));
     type("4\n");
-    ASSERT_TRUE(appears("H)5:00-6:00\r\n"));
+    ASSERT_TRUE(appears(onterminal(expected::batchmenu + expected::codetable)));
     type("2\n3\nB\n");
     ASSERT_TRUE(appears(" enter what you want to change\r\n"));
     type("MA 105\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -83,19 +84,6 @@ TEST(ReadTokenChar, SkipsEveryKindOfWhiteSpace)
     ASSERT_TRUE(readtokenchar(in, ch));
     EXPECT_EQ(ch, '\0') << "a zero character is no white space";
     EXPECT_FALSE(readtokenchar(in, ch));
-}
-
-TEST(ReadAnything, FlushesTheTiedOutputOnlyWhenItMustWait)
-{
-    std::ostringstream out;
-    std::istringstream in("x");
-    in.tie(&out);
-    out << "prompt";
-    char ch = 0;
-    ASSERT_TRUE(readtokenchar(in, ch));
-    EXPECT_EQ(out.str(), "prompt");
-    EXPECT_FALSE(readtokenchar(in, ch));
-    EXPECT_EQ(out.str(), "prompt");
 }
 
 TEST(CategoryFor, TheAccessCodeCheckComesLastAndWins)
@@ -200,6 +188,49 @@ TEST(ConsoleBuffers, AWriteThatFailsFailsTheStream)
     EXPECT_TRUE(out.bad());
     signal(SIGPIPE, previous);
     close(ends[1]);
+}
+
+// Returns what stands in the pipe now, without waiting.
+std::string pending(int fd)
+{
+    std::string now;
+    char chunk[256];
+    pollfd ready{fd, POLLIN, 0};
+    while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        now.append(chunk, static_cast<std::size_t>(got));
+    }
+    return now;
+}
+
+TEST(ConsoleBuffers, AReadFlushesTheTiedOutputOnlyWhenItMustWait)
+{
+    int input[2];
+    int output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    ASSERT_EQ(write(input[1], "xy", 2), 2);
+    close(input[1]);
+    consoleinput inbuffer(input[0]);
+    consoleoutput outbuffer(output[1]);
+    std::istream in(&inbuffer);
+    std::ostream out(&outbuffer);
+    in.tie(&out);
+    char ch = 0;
+
+    writetext(out, "first");
+    ASSERT_TRUE(readtokenchar(in, ch));
+    EXPECT_EQ(pending(output[0]), "first") << "nothing was buffered yet, so the read had to wait";
+    writetext(out, "second");
+    ASSERT_TRUE(readtokenchar(in, ch));
+    EXPECT_EQ(pending(output[0]), "") << "the character was already there";
+    EXPECT_FALSE(readtokenchar(in, ch));
+    EXPECT_EQ(pending(output[0]), "second");
+    close(input[0]);
+    close(output[0]);
+    close(output[1]);
 }
 
 TEST(ConsoleBuffers, InputComesInBlocksAndEndsWithItsWriters)
