@@ -69,13 +69,11 @@ int main(int argc, char** argv)
     output << expected::signedin("1");
     for (long i = 0; i < count; ++i) {
         int drawn = pick(random);
-        const operation* chosen = operations;
-        while (drawn >= chosen->weight) {
-            drawn -= chosen->weight;
-            ++chosen;
-        }
-        session << chosen->typed;
-        output << *chosen->shown << expected::pass;
+        std::size_t chosen = 0;
+        while (drawn >= operations[chosen].weight)
+            drawn -= operations[chosen++].weight;
+        session << operations[chosen].typed;
+        output << *operations[chosen].shown << expected::pass;
     }
     session << "8\n";
     return session && output ? 0 : 1;
