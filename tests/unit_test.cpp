@@ -131,6 +131,19 @@ TEST(Services, AStudentsEditChangesTheirOwnTimetable)
     EXPECT_EQ(again.str(), expected::tableb) << "a reset brings the built-in contents back";
 }
 
+TEST(Services, TheSearchSeesAStoredText)
+{
+    resettimetables();
+    std::istringstream edit("\n6\nC\nZOO 101\n");
+    std::ostringstream ignored;
+    edittimetable(3, edit, ignored);
+    std::istringstream key("Z\n");
+    std::ostringstream found;
+    subjectwise(3, key, found);
+    EXPECT_EQ(found.str(), expected::searchprompt + "Saturday\t10:30-11:30");
+    resettimetables();
+}
+
 TEST(Services, AnEditWithoutABatchStoresNothingAndShowsNothing)
 {
     resettimetables();
