@@ -59,11 +59,11 @@ constexpr timetablegrid builtind = {{
     {"Sunday", "", "", "", "", "", "", "", "", ""},
 }};
 
-// A timetable as last displayed, with its rows' texts run together.
+// A timetable as last displayed, with its rows' texts run together. Before the first display the
+// copy is all zero, which no timetable is: its header row and day labels never change.
 struct display {
     timetablegrid grid;
     std::string rows[rowcount];
-    bool filled;
 };
 
 display displays[batchcount] = {};
@@ -105,14 +105,13 @@ void fulltimetable(int category, std::ostream& out)
         return;
     // The rows are joined again only when a cell has changed since the last display.
     display& shown = displays[category - 1];
-    if (!shown.filled || std::memcmp(&shown.grid, grid, sizeof *grid) != 0) {
+    if (std::memcmp(&shown.grid, grid, sizeof *grid) != 0) {
         shown.grid = *grid;
         for (int row = 0; row < rowcount; ++row) {
             shown.rows[row].clear();
             for (const cell& text : grid->cells[row])
                 shown.rows[row] += celltext(text);
         }
-        shown.filled = true;
     }
     for (const std::string& row : shown.rows)
         writeline(out, row);
