@@ -28,10 +28,20 @@ void takechar(std::istream& in)
     in.rdbuf()->sbumpc();
 }
 
-// Marks the session over because a read ran into the end of the input.
-void markended(std::istream& in)
+// Marks the session over because a read ran into the end of the input, or into a failed read of
+// the console, and says which.
+readresult markended(std::istream& in)
 {
     in.setstate(std::ios::eofbit | std::ios::failbit);
+    if (readfailure(in) != 0)
+        in.setstate(std::ios::badbit);
+    return in.bad() ? readresult::failed : readresult::ended;
+}
+
+// What a read answers on a stream that an earlier read has already ended.
+readresult over(const std::istream& in)
+{
+    return in.bad() ? readresult::failed : readresult::ended;
 }
 
 // True for the characters that token reads skip.
@@ -64,10 +74,17 @@ consoleinput::int_type consoleinput::underflow()
     do
         got = read(fd, block, sizeof block);
     while (got < 0 && errno == EINTR);
+    if (got < 0)
+        error = errno;
     if (got <= 0)
         return traits::eof();
     setg(block, block, &block[got]);
     return traits::to_int_type(block[0]);
+}
+
+int consoleinput::failure() const
+{
+    return error;
 }
 
 consoleoutput::consoleoutput(int fd_) : fd(fd_)
@@ -152,40 +169,35 @@ void writeline(std::ostream& out, std::string_view text)
         out.setstate(std::ios::badbit);
 }
 
-bool readtokenchar(std::istream& in, char& ch)
+readresult readtokenchar(std::istream& in, char& ch)
 {
     if (!in)
-        return false;
+        return over(in);
     const int next = skipwhite(in);
-    if (next == traits::eof()) {
-        markended(in);
-        return false;
-    }
+    if (next == traits::eof())
+        return markended(in);
     takechar(in);
     ch = traits::to_char_type(next);
-    return true;
+    return readresult::got;
 }
 
-choiceread readchoice(std::istream& in, int& number)
+readresult readchoice(std::istream& in, std::optional<int>& number)
 {
+    number.reset();
     if (!in)
-        return choiceread::ended;
+        return over(in);
     int ch = skipwhite(in);
-    if (ch == traits::eof()) {
-        markended(in);
-        return choiceread::ended;
-    }
+    if (ch == traits::eof())
+        return markended(in);
     const bool negative = ch == '-';
     if (ch == '+' || ch == '-') {
         takechar(in);
         ch = peekchar(in);
     }
-    if (ch == traits::eof()) {
-        markended(in);
-        return choiceread::ended;
-    }
+    if (ch == traits::eof())
+        return markended(in);
     if (ch < '0' || ch > '9')
-        return choiceread::notnumber;
+        return readresult::got;
 
     // The magnitude is kept in a long long and stops growing past the largest int, so that digits
     // without end cost nothing and never overflow.
@@ -197,39 +209,38 @@ choiceread readchoice(std::istream& in, int& number)
         takechar(in);
         ch = peekchar(in);
     }
-    if (ch == traits::eof()) {
-        markended(in);
-        return choiceread::ended;
-    }
+    // A number cannot be known to be whole before the character after it has been seen.
+    if (ch == traits::eof())
+        return markended(in);
     const long long value = negative ? -magnitude : magnitude;
-    if (value > INT_MAX || value < INT_MIN)
-        return choiceread::notnumber;
-    number = static_cast<int>(value);
-    return choiceread::number;
+    if (value >= INT_MIN && value <= INT_MAX)
+        number = static_cast<int>(value);
+    return readresult::got;
 }
 
-bool readline(std::istream& in, std::string& text, std::size_t capacity, bool& longer)
+readresult readline(std::istream& in, std::string& text, std::size_t capacity)
 {
     text.clear();
-    longer = false;
     if (!in)
-        return false;
+        return over(in);
     for (int ch = peekchar(in); ch != traits::eof(); ch = peekchar(in)) {
         takechar(in);
         if (ch == '\n')
-            return true;
-        if (text.size() < capacity)
+            return readresult::got;
+        if (text.size() <= capacity)
             text.push_back(traits::to_char_type(ch));
-        else
-            longer = true;
     }
-    markended(in);
-    return false;
+    return markended(in);
 }
 
-bool droprestofline(std::istream& in)
+readresult droprestofline(std::istream& in)
 {
     std::string none;
-    bool longer = false;
-    return readline(in, none, 0, longer);
+    return readline(in, none, 0);
+}
+
+int readfailure(const std::istream& in)
+{
+    const auto* console = dynamic_cast<const consoleinput*>(in.rdbuf());
+    return console == nullptr ? 0 : console->failure();
 }

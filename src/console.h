@@ -5,13 +5,15 @@
 //
 // Every read takes its characters from the stream's one buffer. Before a read has to wait for more
 // input, the output tied to the stream is flushed, so that a prompt is on the screen first. A read
-// that runs into the end of the input marks the stream failed: the session is over, and its caller
-// writes nothing more.
+// that runs into the end of the input, or whose read of the descriptor fails, marks the stream
+// failed: the session is over, its caller writes nothing more, and every later read answers the
+// same at once.
 #ifndef TIMETABLE_CONSOLE_H
 #define TIMETABLE_CONSOLE_H
 
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -20,16 +22,20 @@
 constexpr std::size_t consoleblock = 16384; // what one read or write of the console moves at most
 
 // The console's input: a file descriptor read a block at a time. The end of the input and a read
-// that fails both end what it supplies.
+// that fails both end what it supplies; a failure's error number is kept.
 class consoleinput : public std::streambuf {
   public:
     explicit consoleinput(int fd);
+
+    // The error number of the read that failed, or 0 when none has.
+    [[nodiscard]] int failure() const;
 
   protected:
     int_type underflow() override;
 
   private:
     int fd;
+    int error = 0;
     char block[consoleblock] = {};
 };
 
@@ -62,20 +68,26 @@ void writetext(std::ostream& out, std::string_view text);
 // Writes the text and a line end, and flushes the output.
 void writeline(std::ostream& out, std::string_view text = {});
 
-// Skips white space and takes the next character; false when the input ended first.
-bool readtokenchar(std::istream& in, char& ch);
+// What every read of the console answers: it got what it reads, the input ended first, or a read
+// of the input failed.
+enum class readresult { got, ended, failed };
 
-enum class choiceread { number, notnumber, ended };
+// Skips white space and takes the next character.
+readresult readtokenchar(std::istream& in, char& ch);
 
-// Skips white space and reads a whole number with an optional sign, stopping in front of the
-// first character that cannot continue it. A missing digit or a value beyond int is notnumber.
-choiceread readchoice(std::istream& in, int& number);
+// Skips white space and reads a whole number with an optional sign, stopping in front of the first
+// character that cannot continue it. When it got characters that are no whole number within int (a
+// missing digit, a value too large), number is left empty.
+readresult readchoice(std::istream& in, std::optional<int>& number);
 
-// Drops what is left of the current line, its line end included; false when the input ended first.
-bool droprestofline(std::istream& in);
+// Drops what is left of the current line, its line end included.
+readresult droprestofline(std::istream& in);
 
-// Reads the next line without its line end into text, keeping at most capacity characters and
-// discarding the rest, and sets longer when there was a rest. False when the input ended first.
-bool readline(std::istream& in, std::string& text, std::size_t capacity, bool& longer);
+// Reads the next line without its line end into text. It keeps at most capacity + 1 characters and
+// discards the rest, so that a text longer than capacity tells that the line was longer.
+readresult readline(std::istream& in, std::string& text, std::size_t capacity);
+
+// The error number of the input's failed read, or 0 when its reads have not failed.
+int readfailure(const std::istream& in);
 
 #endif

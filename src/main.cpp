@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <unistd.h>
 
@@ -43,21 +44,22 @@ bool inlist(std::string_view prefix, const rollprefixentry (&list)[count])
 }
 
 // Writes the title and the prompt, reads the roll entry and writes its category; false when the
-// input ended first.
+// input ended or failed first.
 bool signin(std::istream& in, std::ostream& out, std::string_view ADMIN, int& category)
 {
     writetext(out, title);
     writeline(out, rollprompt);
     char entry[rollentrylength];
     for (char& ch : entry)
-        if (!readtokenchar(in, ch))
+        if (readtokenchar(in, ch) != readresult::got)
             return false;
     category = categoryfor(entry, ADMIN);
     out << category;
     return true;
 }
 
-// Writes the banner and serves one choice a pass until the user chooses to exit or the input ends.
+// Writes the banner and serves one choice a pass until the user chooses to exit, the input ends or
+// fails, or the output fails.
 void menuloop(int category, std::istream& in, std::ostream& out)
 {
     for (const std::string_view line : banner)
@@ -67,16 +69,15 @@ void menuloop(int category, std::istream& in, std::ostream& out)
         writeline(out);
         writeline(out, choiceprompt);
         writeline(out, exitprompt);
-        int choice = 0;
-        const choiceread got = readchoice(in, choice);
-        if (got == choiceread::ended)
+        std::optional<int> choice;
+        if (readchoice(in, choice) != readresult::got)
             return;
-        if (got == choiceread::notnumber) {
-            if (droprestofline(in))
+        if (!choice) {
+            if (droprestofline(in) == readresult::got)
                 writeline(out, notanumber);
             continue;
         }
-        switch (choice) {
+        switch (*choice) {
         case 1: fulltimetable(category, out); break;
         case 2: currentcourses(category, out); break;
         case 3: subjectwise(category, in, out); break;
@@ -132,21 +133,31 @@ int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, const c
     int category = nocategory;
     if (signin(in, out, ADMIN, category))
         menuloop(category, in, out);
+    // When the output has failed, nothing the user saw can be trusted: that failure is told first.
     if (!out.flush()) {
         err << "timetable: cannot write to standard output" << std::endl;
-        return exitwritefailed;
+        return exitfailed;
+    }
+    if (const int error = readfailure(in); error != 0) {
+        err << "timetable: cannot read standard input: " << std::strerror(error) << std::endl;
+        return exitfailed;
     }
     return exitdone;
+}
+
+int runconsole(int infd, int outfd, std::ostream& err, const char* adminsetting)
+{
+    consoleinput input(infd);
+    consoleoutput output(outfd);
+    std::istream in(&input);
+    std::ostream out(&output);
+    in.tie(&out);
+    return runtimetable(in, out, err, adminsetting);
 }
 
 #ifndef TIMETABLE_NO_MAIN
 int main()
 {
-    consoleinput input(STDIN_FILENO);
-    consoleoutput output(STDOUT_FILENO);
-    std::istream in(&input);
-    std::ostream out(&output);
-    in.tie(&out);
-    return runtimetable(in, out, std::cerr, std::getenv(settingname));
+    return runconsole(STDIN_FILENO, STDOUT_FILENO, std::cerr, std::getenv(settingname));
 }
 #endif

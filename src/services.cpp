@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,27 +65,19 @@ static_assert(std::size(batchcodes) == batchcount);
 
 constexpr std::size_t codefieldmax = 9; // a day, slot or batch code line keeps at most this much
 
-// Returns first plus the index of the code that the whole line equals, or -1 when none does.
+// Reads one code line and sets selected to what the whole line equals, or to nothing. Codes
+// count from first; a line longer than its field can equal no code.
 template <std::size_t count>
-int matchcode(const std::string& line, const char* const (&codes)[count], int first)
+readresult readcode(std::istream& in, const char* const (&codes)[count], int first,
+                    std::optional<int>& selected)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        if (line == codes[i])
-            return first + static_cast<int>(i);
-    return -1;
-}
-
-// Reads one code line and sets selected to what it selects, or -1; false when the input ended
-// first. A line cut short by its field can equal no code, so a longer line selects nothing.
-template <std::size_t count>
-bool readcode(std::istream& in, const char* const (&codes)[count], int first, int& selected)
-{
+    selected.reset();
     std::string line;
-    bool longer = false;
-    if (!readline(in, line, codefieldmax, longer))
-        return false;
-    selected = longer ? -1 : matchcode(line, codes, first);
-    return true;
+    const readresult got = readline(in, line, codefieldmax);
+    for (std::size_t i = 0; got == readresult::got && i < count; ++i)
+        if (line == codes[i])
+            selected = first + static_cast<int>(i);
+    return got;
 }
 
 // Writes each text followed by a line end.
@@ -111,7 +104,7 @@ void subjectwise(int category, std::istream& in, std::ostream& out)
 {
     writetext(out, "enter the subject you want to search for");
     char key = 0;
-    if (!readtokenchar(in, key) || !droprestofline(in))
+    if (readtokenchar(in, key) != readresult::got || droprestofline(in) != readresult::got)
         return;
     const timetablegrid* grid = timetablefor(category);
     if (grid == nullptr) {
@@ -134,38 +127,42 @@ void edittimetable(int category, std::istream& in, std::ostream& out)
     if (chooser)
         writelines(out, batchmenu);
     writelines(out, codetable);
-    if (!droprestofline(in))
+    if (droprestofline(in) != readresult::got)
         return;
 
-    int batch = category;
-    int row = -1;
-    int column = -1;
-    if (chooser && !readcode(in, batchcodes, 1, batch))
-        return;
-    if (!readcode(in, daycodes, firstdayrow, row) ||
-        !readcode(in, slotcodes, firstslotcolumn, column))
+    int shown = category;
+    if (chooser) {
+        std::optional<int> batch;
+        if (readcode(in, batchcodes, 1, batch) != readresult::got)
+            return;
+        shown = batch ? *batch : nocategory;
+    }
+    std::optional<int> row;
+    std::optional<int> column;
+    if (readcode(in, daycodes, firstdayrow, row) != readresult::got ||
+        readcode(in, slotcodes, firstslotcolumn, column) != readresult::got)
         return;
     writeline(out, " enter what you want to change");
     std::string text;
-    text.reserve(celltextmax);
-    bool longer = false;
-    if (!readline(in, text, celltextmax, longer))
+    text.reserve(celltextmax + 1);
+    if (readline(in, text, celltextmax) != readresult::got)
         return;
 
-    timetablegrid* grid = timetablefor(batch);
+    timetablegrid* grid = timetablefor(shown);
 
     if (chooser && grid == nullptr)
         writeline(out, "no such batch: nothing changed");
-    else if (row < 0)
+    else if (!row)
         writeline(out, "no such day: nothing changed");
-    else if (column < 0)
+    else if (!column)
         writeline(out, "no such slot: nothing changed");
-    else if (longer)
+    else if (text.size() > celltextmax)
         writeline(out, "text longer than 19 characters: nothing changed");
     else if (grid != nullptr) {
-        cell& target = grid->cells[row][column];
+        static_assert(celltextmax < cellsize, "a stored text leaves room for its terminator");
+        cell& target = grid->cells[*row][*column];
         std::fill(std::begin(target), std::end(target), '\0');
         std::copy(text.begin(), text.end(), std::begin(target));
     }
-    fulltimetable(batch, out);
+    fulltimetable(shown, out);
 }

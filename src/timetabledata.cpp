@@ -123,4 +123,5 @@ void resettimetables()
     b = builtinb;
     c = builtinc;
     d = builtind;
+    std::fill(std::begin(displays), std::end(displays), display{});
 }

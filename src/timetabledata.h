@@ -49,7 +49,7 @@ timetablegrid* timetablefor(int category);
 // Writes the eight rows of the category's timetable, each row's cells run together.
 void fulltimetable(int category, std::ostream& out);
 
-// Puts all four timetables back to their built-in contents.
+// Puts all four timetables back to their built-in contents and forgets their last displays.
 void resettimetables();
 
 #endif

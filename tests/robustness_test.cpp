@@ -2,7 +2,9 @@
 // away, a closed input.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -156,16 +158,34 @@ TEST(ClosedReader, WithThePipeSignalIgnoredTheWriteErrorEndsIt)
     EXPECT_EQ(got.err, "timetable: cannot write to standard output\n");
 }
 
-TEST(ClosedInput, WritesTheTitleAndPromptAndEndsWithStatusZero)
+struct unreadableinput {
+    const char* shows;
+    bool closed;      // standard input closed
+    const char* path; // or opened on this path
+    int error;        // the error its first read fails with, or 0 for none
+};
+
+// The end of the input ends the session quietly; a read that fails is told, with status 1.
+TEST(UnreadableInput, TheEndIsQuietAndAFailureIsTold)
 {
-    for (const bool closed : {true, false}) {
+    const unreadableinput cases[] = {
+        {"standard input closed", true, nullptr, EBADF},
+        {"standard input a directory", false, "/", EISDIR},
+        {"standard input /dev/null", false, "/dev/null", 0},
+    };
+    for (const auto& each : cases) {
         runoptions options;
-        options.closestdin = closed;
-        options.devnullstdin = !closed;
+        options.closestdin = each.closed;
+        if (each.path != nullptr)
+            options.stdinfile = each.path;
         const runresult got = runprogram("", options);
-        EXPECT_EQ(got.status, 0) << (closed ? "closed" : "/dev/null");
-        EXPECT_EQ(got.out, opening) << (closed ? "closed" : "/dev/null");
-        EXPECT_EQ(got.err, "") << (closed ? "closed" : "/dev/null");
+        EXPECT_EQ(got.status, each.error == 0 ? 0 : 1) << each.shows;
+        EXPECT_EQ(got.out, opening) << each.shows;
+        const std::string told = each.error == 0
+                                     ? ""
+                                     : "timetable: cannot read standard input: " +
+                                           std::string(std::strerror(each.error)) + "\n";
+        EXPECT_EQ(got.err, told) << each.shows;
     }
 }
 

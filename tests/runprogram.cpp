@@ -74,8 +74,8 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
         signal(SIGPIPE, options.ignoresigpipe ? SIG_IGN : SIG_DFL);
         if (options.closestdin)
             close(0);
-        else if (options.devnullstdin)
-            dup2(open("/dev/null", O_RDONLY), 0);
+        else if (options.stdinfile)
+            dup2(open(options.stdinfile->c_str(), O_RDONLY), 0);
         else
             dup2(inpipe[0], 0);
         dup2(outpipe[1], 1);

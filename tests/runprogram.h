@@ -26,10 +26,10 @@ struct runresult {
 struct runoptions {
     std::optional<std::string> admin; // TIMETABLE_ADMIN, unset when empty optional
     double timeoutseconds = 10;
-    bool closestdin = false;       // run with standard input closed
-    bool devnullstdin = false;     // run with standard input read from /dev/null
-    bool closeoutputearly = false; // stop reading standard output after its first line
-    bool ignoresigpipe = false;    // start the program with the pipe signal ignored
+    bool closestdin = false;              // run with standard input closed
+    std::optional<std::string> stdinfile; // run with standard input opened on this path
+    bool closeoutputearly = false;        // stop reading standard output after its first line
+    bool ignoresigpipe = false;           // start the program with the pipe signal ignored
 };
 
 // The path of the program under test.

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace expected;
+using namespace std::string_literals;
 
 const std::string admincode = "qwerty";
 
@@ -144,6 +145,20 @@ const std::vector<sessioncase> displaycases = {
      run("2", {"You are from D2 batch\n" + courseseven})},
 };
 
+// The header row's texts, column by column; column 9 is empty.
+const char* const headers[] = {
+    "Time",        "8:30-9:30",   "9:30-10:30",  "10:30-11:30", "11:30-12:30",
+    "14:00-15:00", "15:00-16:00", "16:00-17:00", "17:00-18:00", ""};
+
+// What the search writes for matches in these columns of the row with this label.
+std::string found(const std::string& label, const std::vector<int>& columns)
+{
+    std::string written;
+    for (const int column : columns)
+        written += label + "\t" + headers[column];
+    return written;
+}
+
 const std::vector<sessioncase> searchcases = {
     {"only the first character counts: MA 105 finds every M of D1, Monday and ME 119 included",
      std::nullopt, "14002xxxx\n3\nMA 105\n8\n", run("1", {searchprompt + searchd1m})},
@@ -161,6 +176,13 @@ const std::vector<sessioncase> searchcases = {
      run("1", {searchprompt + searchd1c})},
     {"the rest of the subject's line is dropped, numbers on it included", std::nullopt,
      "14002xxxx\n3\nCH 1 2\n8\n", run("1", {searchprompt + searchd1c})},
+    {"the zero character finds every empty cell of D1, column 9 included", std::nullopt,
+     "14002xxxx\n3\n\0\n8\n"s,
+     run("1", {searchprompt + found("Time", {9}) + found("Monday", {1, 5, 8, 9}) +
+               found("Tuesday", {1, 2, 3, 4, 8, 9}) + found("Wednesday", {1, 2, 3, 4, 8, 9}) +
+               found("Thurday", {1, 8, 9}) + found("Friday", {1, 2, 3, 4, 7, 8, 9}) +
+               found("Saturday", {1, 2, 3, 4, 5, 6, 7, 8, 9}) +
+               found("Sunday", {1, 2, 3, 4, 5, 6, 7, 8, 9})})},
     {"D4's B cells, tutorial included", std::nullopt, "14D07xxxx\n3\nB\n8\n",
      run("4", {searchprompt + "Wednesday\t10:30-11:30Wednesday\t11:30-12:30"
                               "Thurday\t14:00-15:00Friday\t11:30-12:30"})},
@@ -204,6 +226,13 @@ const std::vector<sessioncase> editcases = {
      run("5", {editshows("text longer than 19 characters: nothing changed\n" + tablea)})},
     {"a shorter text replaces the whole former text", admincode, adminedit({"1\n1\nF\nCH\n"}),
      run("5", {editshows(withline(tablea, 1, "Monday CH 117  CH 117 CH 117CHCH"))})},
+    {"a tab inside the new text is part of it: the line ends only at its line end", admincode,
+     adminedit({"1\n1\nF\nA\tB C \n"}),
+     run("5", {editshows(withline(tablea, 1, "Monday CH 117  CH 117 CH 117A\tB C CH"))})},
+    {"a second edit of one cell shows its text, however close to the first", admincode,
+     adminedit({"1\n1\nF\nB\n", "1\n1\nF\nA\n"}),
+     run("5", {editshows(withline(tablea, 1, "Monday CH 117  CH 117 CH 117BCH")),
+               editshows(withline(tablea, 1, "Monday CH 117  CH 117 CH 117ACH"))})},
     {"an empty text leaves the cell empty", admincode, adminedit({"1\n1\nF\n\n"}),
      run("5", {editshows(withline(tablea, 1, "Monday CH 117  CH 117 CH 117CH"))})},
     {"a batch code that is no batch changes nothing and shows nothing", admincode,

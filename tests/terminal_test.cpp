@@ -148,4 +148,17 @@ TEST_F(Terminal, CtrlDAtTheChoicePromptEndsWithStatusZero)
     EXPECT_EQ(screen.find("not a menu number", seen), std::string::npos);
 }
 
+TEST_F(Terminal, AnEmptyLineAtTheChoicePromptIsNotTheEnd)
+{
+    ASSERT_TRUE(appears("Enter your Roll number --------\r\n"));
+    type("14D11A023\n");
+    ASSERT_TRUE(appears(passprompt));
+    type("\n"); // the terminal hands over this line alone: a read of one byte
+    type("2\n");
+    ASSERT_TRUE(appears("You are from D2 batch\r\n"));
+    ASSERT_TRUE(appears(passprompt));
+    type("8\n");
+    EXPECT_EQ(exitstatus(), 0);
+}
+
 } // namespace

@@ -2,11 +2,18 @@
 // category, the setting's check, and the services on in-memory streams.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace std::string_literals;
 
@@ -20,70 +27,77 @@ namespace {
 
 struct choicecase {
     const char* input;
-    choiceread result;
-    int number;       // the number read, when it is one
-    const char* rest; // what the read leaves in the input
+    readresult result;
+    std::optional<int> number; // the number read; empty for what is no whole number
+    const char* rest;          // what the read leaves in the input
 };
 
 TEST(ReadChoice, StopsInFrontOfWhatCannotContinueTheNumber)
 {
     const choicecase cases[] = {
-        {"  \n\t 12\nx", choiceread::number, 12, "\nx"},
-        {"+007 ", choiceread::number, 7, " "},
-        {"-15x", choiceread::number, -15, "x"},
-        {"2147483647\n", choiceread::number, 2147483647, "\n"},
-        {"-2147483648\n", choiceread::number, -2147483647 - 1, "\n"},
-        {"2147483648\n", choiceread::notnumber, 0, "\n"},
-        {"-2147483649\n", choiceread::notnumber, 0, "\n"},
-        {"x1\n", choiceread::notnumber, 0, "x1\n"},
-        {"+-1\n", choiceread::notnumber, 0, "-1\n"},
-        {"", choiceread::ended, 0, ""},
-        {" \n ", choiceread::ended, 0, ""},
-        {"12", choiceread::ended, 0, ""},
-        {"-", choiceread::ended, 0, ""},
+        {"  \n\t 12\nx", readresult::got, 12, "\nx"},
+        {"+007 ", readresult::got, 7, " "},
+        {"-15x", readresult::got, -15, "x"},
+        {"1/", readresult::got, 1, "/"},
+        {"1:", readresult::got, 1, ":"},
+        {"90\n", readresult::got, 90, "\n"},
+        {"2147483647\n", readresult::got, 2147483647, "\n"},
+        {"-2147483648\n", readresult::got, -2147483647 - 1, "\n"},
+        {"2147483648\n", readresult::got, std::nullopt, "\n"},
+        {"-2147483649\n", readresult::got, std::nullopt, "\n"},
+        {"-21474836480\n", readresult::got, std::nullopt, "\n"},
+        {"x1\n", readresult::got, std::nullopt, "x1\n"},
+        {"*1\n", readresult::got, std::nullopt, "*1\n"},
+        {"/1\n", readresult::got, std::nullopt, "/1\n"},
+        {"+-1\n", readresult::got, std::nullopt, "-1\n"},
+        {"", readresult::ended, std::nullopt, ""},
+        {" \n ", readresult::ended, std::nullopt, ""},
+        {"12", readresult::ended, std::nullopt, ""},
+        {"-", readresult::ended, std::nullopt, ""},
     };
     for (const auto& each : cases) {
         std::istringstream in(each.input);
-        int number = 0;
+        std::optional<int> number = 99;
         EXPECT_EQ(readchoice(in, number), each.result) << each.input;
-        if (each.result == choiceread::number) {
-            EXPECT_EQ(number, each.number) << each.input;
-        }
-        if (each.result == choiceread::ended)
+        EXPECT_EQ(number, each.number) << each.input;
+        if (each.result == readresult::ended)
             EXPECT_TRUE(in.fail()) << each.input;
         else
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), each.rest) << each.input;
     }
 }
 
-TEST(ReadLine, KeepsAtMostItsCapacityAndReadsTheRestAway)
+TEST(ReadLine, KeepsOneCharacterMoreThanItsCapacityAndReadsTheRestAway)
 {
-    std::istringstream in("short\n0123456789abc\n\nlast");
+    std::istringstream in("short\n0123456789abc\n012345678\n\na\tb \v\rc\nlast");
     std::string text;
-    bool longer = true;
-    ASSERT_TRUE(readline(in, text, 9, longer));
-    EXPECT_EQ(text, "short");
-    EXPECT_FALSE(longer);
-    ASSERT_TRUE(readline(in, text, 9, longer));
-    EXPECT_EQ(text, "012345678");
-    EXPECT_TRUE(longer);
-    ASSERT_TRUE(readline(in, text, 9, longer));
-    EXPECT_EQ(text, "");
-    EXPECT_FALSE(longer);
-    EXPECT_FALSE(readline(in, text, 9, longer)) << "a last line without its line end is incomplete";
+    const std::pair<readresult, std::string> lines[] = {
+        {readresult::got, "short"},
+        {readresult::got, "0123456789"}, // longer than 9: one more kept, the rest dropped
+        {readresult::got, "012345678"},
+        {readresult::got, ""},
+        {readresult::got, "a\tb \v\rc"}, // white space other than the line end is text
+        {readresult::ended, ""},         // a last line without its line end is incomplete
+        {readresult::ended, ""},         // an ended input stays ended
+    };
+    for (const auto& [result, line] : lines) {
+        EXPECT_EQ(readline(in, text, 9), result) << line;
+        if (result == readresult::got) {
+            EXPECT_EQ(text, line);
+        }
+    }
     EXPECT_TRUE(in.fail());
-    EXPECT_FALSE(readline(in, text, 9, longer)) << "an ended input stays ended";
 }
 
 TEST(ReadTokenChar, SkipsEveryKindOfWhiteSpace)
 {
     std::istringstream in(" \t\n\v\f\rx\0"s);
     char ch = 0;
-    ASSERT_TRUE(readtokenchar(in, ch));
+    ASSERT_EQ(readtokenchar(in, ch), readresult::got);
     EXPECT_EQ(ch, 'x');
-    ASSERT_TRUE(readtokenchar(in, ch));
+    ASSERT_EQ(readtokenchar(in, ch), readresult::got);
     EXPECT_EQ(ch, '\0') << "a zero character is no white space";
-    EXPECT_FALSE(readtokenchar(in, ch));
+    EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
 }
 
 TEST(CategoryFor, TheAccessCodeCheckComesLastAndWins)
@@ -103,7 +117,21 @@ TEST(ValidAdminCode, SixLowercaseLettersOnly)
         EXPECT_FALSE(validadmincode(bad)) << bad;
 }
 
-TEST(Services, CategoriesWithoutABatchWriteNothing)
+// The services change the process-wide timetables: every case starts from, and leaves, the
+// built-in contents.
+class Services : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        resettimetables();
+    }
+    void TearDown() override
+    {
+        resettimetables();
+    }
+};
+
+TEST_F(Services, CategoriesWithoutABatchWriteNothing)
 {
     for (const int category : {-1, 0, 5, 6}) {
         std::ostringstream out;
@@ -113,9 +141,8 @@ TEST(Services, CategoriesWithoutABatchWriteNothing)
     }
 }
 
-TEST(Services, AStudentsEditChangesTheirOwnTimetable)
+TEST_F(Services, AStudentsEditChangesTheirOwnTimetable)
 {
-    resettimetables();
     std::istringstream in("\n3\nB\nMA 105\n");
     std::ostringstream out;
     edittimetable(2, in, out);
@@ -131,9 +158,8 @@ TEST(Services, AStudentsEditChangesTheirOwnTimetable)
     EXPECT_EQ(again.str(), expected::tableb) << "a reset brings the built-in contents back";
 }
 
-TEST(Services, TheSearchSeesAStoredText)
+TEST_F(Services, TheSearchSeesAStoredText)
 {
-    resettimetables();
     std::istringstream edit("\n6\nC\nZOO 101\n");
     std::ostringstream ignored;
     edittimetable(3, edit, ignored);
@@ -141,12 +167,10 @@ TEST(Services, TheSearchSeesAStoredText)
     std::ostringstream found;
     subjectwise(3, key, found);
     EXPECT_EQ(found.str(), expected::searchprompt + "Saturday\t10:30-11:30");
-    resettimetables();
 }
 
-TEST(Services, AnEditWithoutABatchStoresNothingAndShowsNothing)
+TEST_F(Services, AnEditWithoutABatchStoresNothingAndShowsNothing)
 {
-    resettimetables();
     std::istringstream in("\n1\nA\nX\n");
     std::ostringstream out;
     edittimetable(0, in, out);
@@ -155,6 +179,23 @@ TEST(Services, AnEditWithoutABatchStoresNothingAndShowsNothing)
         std::ostringstream shown;
         fulltimetable(category, shown);
         EXPECT_EQ(shown.str().find("MondayX"), std::string::npos);
+    }
+}
+
+TEST_F(Services, PuttingTheTimetablesBackRestoresAllFour)
+{
+    for (int category = 1; category <= batchcount; ++category) {
+        std::istringstream in("\n1\nA\nchanged\n");
+        std::ostringstream ignored;
+        edittimetable(category, in, ignored);
+    }
+    resettimetables();
+    const std::string* built[] = {&expected::tablea, &expected::tableb, &expected::tablec,
+                                  &expected::tabled};
+    for (int category = 1; category <= batchcount; ++category) {
+        std::ostringstream shown;
+        fulltimetable(category, shown);
+        EXPECT_EQ(shown.str(), *built[category - 1]) << category;
     }
 }
 
@@ -234,12 +275,12 @@ TEST(ConsoleBuffers, AReadFlushesTheTiedOutputOnlyWhenItMustWait)
     char ch = 0;
 
     writetext(out, "first");
-    ASSERT_TRUE(readtokenchar(in, ch));
+    ASSERT_EQ(readtokenchar(in, ch), readresult::got);
     EXPECT_EQ(pending(output[0]), "first") << "nothing was buffered yet, so the read had to wait";
     writetext(out, "second");
-    ASSERT_TRUE(readtokenchar(in, ch));
+    ASSERT_EQ(readtokenchar(in, ch), readresult::got);
     EXPECT_EQ(pending(output[0]), "") << "the character was already there";
-    EXPECT_FALSE(readtokenchar(in, ch));
+    EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
     EXPECT_EQ(pending(output[0]), "second");
     close(input[0]);
     close(output[0]);
@@ -255,11 +296,139 @@ TEST(ConsoleBuffers, InputComesInBlocksAndEndsWithItsWriters)
     consoleinput buffer(ends[0]);
     std::istream in(&buffer);
     std::string line;
-    bool longer = false;
-    ASSERT_TRUE(readline(in, line, 9, longer));
+    ASSERT_EQ(readline(in, line, 9), readresult::got);
     EXPECT_EQ(line, "ab");
-    EXPECT_FALSE(readline(in, line, 9, longer));
+    EXPECT_EQ(readline(in, line, 9), readresult::ended);
+    EXPECT_EQ(readfailure(in), 0);
     close(ends[0]);
+}
+
+// An output buffer on /dev/full, where every write fails.
+class FullDevice : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        fd = open("/dev/full", O_WRONLY);
+        ASSERT_GE(fd, 0);
+    }
+    void TearDown() override
+    {
+        close(fd);
+    }
+    int fd = -1;
+};
+
+TEST_F(FullDevice, AFailedWriteOfMoreThanABlockFailsTheStream)
+{
+    consoleoutput buffer(fd);
+    std::ostream out(&buffer);
+    writetext(out, std::string(2 * consoleblock + 1, 'x'));
+    EXPECT_TRUE(out.bad());
+}
+
+TEST_F(FullDevice, AFailedFlushOfTextWithoutALineEndFailsTheStream)
+{
+    consoleoutput buffer(fd);
+    std::ostream out(&buffer);
+    writetext(out, "prompt");
+    EXPECT_TRUE(out.good()) << "nothing has been written yet";
+    out.flush();
+    EXPECT_TRUE(out.bad());
+}
+
+TEST(ConsoleBuffers, ALineEndThatMeetsAFullBlockIsWrittenAfterIt)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string full(consoleblock, 'x');
+    {
+        consoleoutput buffer(ends[1]);
+        std::ostream out(&buffer);
+        writetext(out, full);
+        writeline(out);
+        EXPECT_TRUE(out.good());
+    }
+    close(ends[1]);
+    EXPECT_EQ(readall(ends[0]), full + "\n");
+    close(ends[0]);
+}
+
+TEST(ConsoleBuffers, ReadsAfterTheEndStayEnded)
+{
+    // A packet socket can supply an end (an empty packet) and more input after it, as a terminal
+    // does after Ctrl-D.
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+    ASSERT_EQ(send(ends[1], "", 0, 0), 0);
+    ASSERT_EQ(send(ends[1], "7\n", 2, 0), 2);
+    consoleinput buffer(ends[0]);
+    std::istream in(&buffer);
+    char ch = 0;
+    std::optional<int> number;
+    std::string line;
+    EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
+    EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
+    EXPECT_EQ(readchoice(in, number), readresult::ended);
+    EXPECT_EQ(readline(in, line, 9), readresult::ended);
+    EXPECT_EQ(droprestofline(in), readresult::ended);
+    EXPECT_EQ(readfailure(in), 0);
+    close(ends[0]);
+    close(ends[1]);
+}
+
+TEST(ConsoleBuffers, AFailedReadIsToldAndStaysFailed)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0); // a read with nothing there fails
+    consoleinput buffer(ends[0]);
+    std::istream in(&buffer);
+    char ch = 0;
+    std::optional<int> number;
+    std::string line;
+    EXPECT_EQ(readtokenchar(in, ch), readresult::failed);
+    EXPECT_EQ(readfailure(in), EAGAIN);
+    ASSERT_EQ(write(ends[1], "7\n", 2), 2);
+    EXPECT_EQ(readchoice(in, number), readresult::failed);
+    EXPECT_EQ(readline(in, line, 9), readresult::failed);
+    EXPECT_EQ(droprestofline(in), readresult::failed);
+    close(ends[0]);
+    close(ends[1]);
+}
+
+TEST(ConsoleSession, AReadThatFailsInTheMiddleEndsTheSessionWithStatusOne)
+{
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const std::string typed = "14D11xxxx\n1\n";
+    ASSERT_EQ(write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    ASSERT_EQ(fcntl(input[0], F_SETFL, O_NONBLOCK), 0);
+    const int output = memfd_create("output", 0);
+    ASSERT_GE(output, 0);
+    std::ostringstream err;
+    EXPECT_EQ(runconsole(input[0], output, err, nullptr), 1);
+    EXPECT_EQ(err.str(), "timetable: cannot read standard input: "s + std::strerror(EAGAIN) + "\n");
+    ASSERT_EQ(lseek(output, 0, SEEK_SET), 0);
+    EXPECT_EQ(readall(output), expected::signedin("2") + expected::tableb + expected::pass);
+    close(input[0]);
+    close(input[1]);
+    close(output);
+}
+
+TEST(ConsoleSession, AFailedWriteEndsTheSessionWithStatusOne)
+{
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const std::string typed = "14D11xxxx\n1\n1\n";
+    ASSERT_EQ(write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    close(input[1]);
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    std::ostringstream err;
+    EXPECT_EQ(runconsole(input[0], full, err, nullptr), 1);
+    EXPECT_EQ(err.str(), "timetable: cannot write to standard output\n");
+    close(input[0]);
+    close(full);
 }
 
 } // namespace
