@@ -123,5 +123,9 @@ void resettimetables()
     b = builtinb;
     c = builtinc;
     d = builtind;
-    std::fill(std::begin(displays), std::end(displays), display{});
+    for (display& shown : displays) {
+        shown.grid = {};
+        for (std::string& row : shown.rows)
+            row.clear();
+    }
 }

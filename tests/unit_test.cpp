@@ -26,10 +26,10 @@ using namespace std::string_literals;
 namespace {
 
 struct choicecase {
-    const char* input;
-    readresult result;
+    const char* input = "";
+    readresult result = readresult::got;
     std::optional<int> number; // the number read; empty for what is no whole number
-    const char* rest;          // what the read leaves in the input
+    const char* rest = "";     // what the read leaves in the input
 };
 
 TEST(ReadChoice, StopsInFrontOfWhatCannotContinueTheNumber)
