@@ -8,10 +8,12 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -392,6 +394,37 @@ TEST(ConsoleBuffers, AFailedReadIsToldAndStaysFailed)
     EXPECT_EQ(readchoice(in, number), readresult::failed);
     EXPECT_EQ(readline(in, line, 9), readresult::failed);
     EXPECT_EQ(droprestofline(in), readresult::failed);
+    close(ends[0]);
+    close(ends[1]);
+}
+
+// Does nothing: its only effect is to interrupt a system call.
+void interrupt(int /*signal*/)
+{
+}
+
+TEST(ConsoleBuffers, AReadInterruptedByASignalIsRetried)
+{
+    struct sigaction action {};
+    struct sigaction previous {};
+    action.sa_handler = interrupt; // without SA_RESTART, the blocked read fails with EINTR
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pthread_t reader = pthread_self();
+    std::thread typist([&ends, reader] {
+        usleep(100000);
+        pthread_kill(reader, SIGUSR1);
+        usleep(100000);
+        EXPECT_EQ(write(ends[1], "x", 1), 1);
+    });
+    consoleinput buffer(ends[0]);
+    std::istream in(&buffer);
+    char ch = 0;
+    EXPECT_EQ(readtokenchar(in, ch), readresult::got);
+    EXPECT_EQ(ch, 'x');
+    typist.join();
+    sigaction(SIGUSR1, &previous, nullptr);
     close(ends[0]);
     close(ends[1]);
 }
