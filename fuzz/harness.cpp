@@ -169,12 +169,13 @@ void checktimetables(bool mayhavechanged)
                     fault("a cell lost its terminator");
     if (mayhavechanged)
         return;
-    for (int category = 1; category <= batchcount; ++category) {
-        const timetablegrid now = *timetablefor(category);
-        resettimetables();
-        if (std::memcmp(&now, timetablefor(category), sizeof now) != 0)
+    timetablegrid now[batchcount];
+    for (int category = 1; category <= batchcount; ++category)
+        now[category - 1] = *timetablefor(category);
+    resettimetables();
+    for (int category = 1; category <= batchcount; ++category)
+        if (std::memcmp(&now[category - 1], timetablefor(category), sizeof now[0]) != 0)
             fault("a timetable changed without the administrator's sign-in");
-    }
 }
 
 // Checks what a whole session wrote, when the setting was usable and the output took it all.
