@@ -28,6 +28,12 @@ void takechar(std::istream& in)
     in.rdbuf()->sbumpc();
 }
 
+// What a read answers on a stream that a read has ended: failed when a read of the console failed.
+readresult over(const std::istream& in)
+{
+    return in.bad() ? readresult::failed : readresult::ended;
+}
+
 // Marks the session over because a read ran into the end of the input, or into a failed read of
 // the console, and says which.
 readresult markended(std::istream& in)
@@ -35,13 +41,7 @@ readresult markended(std::istream& in)
     in.setstate(std::ios::eofbit | std::ios::failbit);
     if (readfailure(in) != 0)
         in.setstate(std::ios::badbit);
-    return in.bad() ? readresult::failed : readresult::ended;
-}
-
-// What a read answers on a stream that an earlier read has already ended.
-readresult over(const std::istream& in)
-{
-    return in.bad() ? readresult::failed : readresult::ended;
+    return over(in);
 }
 
 // True for the characters that token reads skip.

@@ -355,6 +355,18 @@ TEST(ConsoleBuffers, ALineEndThatMeetsAFullBlockIsWrittenAfterIt)
     close(ends[0]);
 }
 
+// Checks that every kind of read answers the same on the stream, though input waits in it.
+void expecteveryread(std::istream& in, readresult expected)
+{
+    char ch = 0;
+    std::optional<int> number;
+    std::string line;
+    EXPECT_EQ(readtokenchar(in, ch), expected);
+    EXPECT_EQ(readchoice(in, number), expected);
+    EXPECT_EQ(readline(in, line, 9), expected);
+    EXPECT_EQ(droprestofline(in), expected);
+}
+
 TEST(ConsoleBuffers, ReadsAfterTheEndStayEnded)
 {
     // A packet socket can supply an end (an empty packet) and more input after it, as a terminal
@@ -366,13 +378,8 @@ TEST(ConsoleBuffers, ReadsAfterTheEndStayEnded)
     consoleinput buffer(ends[0]);
     std::istream in(&buffer);
     char ch = 0;
-    std::optional<int> number;
-    std::string line;
     EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
-    EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
-    EXPECT_EQ(readchoice(in, number), readresult::ended);
-    EXPECT_EQ(readline(in, line, 9), readresult::ended);
-    EXPECT_EQ(droprestofline(in), readresult::ended);
+    expecteveryread(in, readresult::ended);
     EXPECT_EQ(readfailure(in), 0);
     close(ends[0]);
     close(ends[1]);
@@ -386,14 +393,10 @@ TEST(ConsoleBuffers, AFailedReadIsToldAndStaysFailed)
     consoleinput buffer(ends[0]);
     std::istream in(&buffer);
     char ch = 0;
-    std::optional<int> number;
-    std::string line;
     EXPECT_EQ(readtokenchar(in, ch), readresult::failed);
     EXPECT_EQ(readfailure(in), EAGAIN);
     ASSERT_EQ(write(ends[1], "7\n", 2), 2);
-    EXPECT_EQ(readchoice(in, number), readresult::failed);
-    EXPECT_EQ(readline(in, line, 9), readresult::failed);
-    EXPECT_EQ(droprestofline(in), readresult::failed);
+    expecteveryread(in, readresult::failed);
     close(ends[0]);
     close(ends[1]);
 }
