@@ -7,7 +7,9 @@
 #include <optional>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
+#include "confine.h"
 #include "console.h"
 #include "services.h"
 #include "session.h"
@@ -34,6 +36,15 @@ constexpr std::string_view refusal = "ACCESS DENIED -ONLY BY ADMIN";
 constexpr std::string_view notanumber = "not a menu number, try again";
 
 constexpr int exitchoice = 8;
+
+constexpr std::string_view usage = "usage: timetable [--help | --version]";
+constexpr std::string_view help =
+    "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
+    "with a nine-character roll number on standard input, then choose from the menu.\n"
+    "The administrator's access code comes from the environment variable\n"
+    "TIMETABLE_ADMIN: exactly six lowercase letters a to z.\n"
+    "The manual page, timetable(1), says the rest.\n";
+constexpr std::string_view versionline = "timetable " TIMETABLE_VERSION;
 
 // True when the prefix equals one of the list's entries.
 template <std::size_t count>
@@ -122,14 +133,43 @@ int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN)
     return category;
 }
 
-int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, const char* adminsetting)
+bool settingaccepted(const char* adminsetting, std::ostream& err)
 {
     const std::string_view ADMIN = adminsetting == nullptr ? "" : adminsetting;
-    if (!ADMIN.empty() && !validadmincode(ADMIN)) {
-        err << "timetable: " << settingname << " must be exactly six lowercase letters a to z"
-            << std::endl;
-        return exitbadsetting;
+    if (ADMIN.empty() || validadmincode(ADMIN))
+        return true;
+    err << "timetable: " << settingname << " must be exactly six lowercase letters a to z"
+        << std::endl;
+    return false;
+}
+
+int answerarguments(const std::vector<std::string_view>& arguments, std::ostream& out,
+                    std::ostream& err)
+{
+    const auto unexpected =
+        std::find_if(arguments.begin(), arguments.end(), [](std::string_view argument) {
+            return argument != "--help" && argument != "--version";
+        });
+    if (unexpected != arguments.end()) {
+        err << "timetable: unexpected argument '" << *unexpected << "'\n" << usage << std::endl;
+        return exitmisuse;
     }
+    if (arguments.front() == "--help")
+        out << usage << '\n' << help;
+    else
+        out << versionline << '\n';
+    if (!out.flush()) {
+        err << "timetable: cannot write to standard output" << std::endl;
+        return exitfailed;
+    }
+    return exitdone;
+}
+
+int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, const char* adminsetting)
+{
+    if (!settingaccepted(adminsetting, err))
+        return exitbadsetting;
+    const std::string_view ADMIN = adminsetting == nullptr ? "" : adminsetting;
     int category = nocategory;
     if (signin(in, out, ADMIN, category))
         menuloop(category, in, out);
@@ -156,8 +196,18 @@ int runconsole(int infd, int outfd, std::ostream& err, const char* adminsetting)
 }
 
 #ifndef TIMETABLE_NO_MAIN
-int main()
+int main(int argc, char* argv[])
 {
-    return runconsole(STDIN_FILENO, STDOUT_FILENO, std::cerr, std::getenv(settingname));
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    if (!arguments.empty())
+        return answerarguments(arguments, std::cout, std::cerr);
+    const char* adminsetting = std::getenv(settingname);
+    if (!settingaccepted(adminsetting, std::cerr))
+        return exitbadsetting;
+    // From here on the program needs nothing but the descriptors it has.
+    confine();
+    return runconsole(STDIN_FILENO, STDOUT_FILENO, std::cerr, adminsetting);
 }
 #endif

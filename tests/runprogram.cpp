@@ -17,16 +17,38 @@ namespace {
 
 constexpr std::size_t outputcap = 64U << 20; // what a test keeps of each stream
 
-// Returns the current environment without TIMETABLE_ADMIN, with the wanted value added.
-std::vector<std::string> childenvironment(const std::optional<std::string>& admin)
+// Returns the current environment without TIMETABLE_ADMIN, with the wanted value and entries
+// added.
+std::vector<std::string> childenvironment(const runoptions& options)
 {
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (std::strncmp(*entry, "TIMETABLE_ADMIN=", 16) != 0)
             env.emplace_back(*entry);
-    if (admin)
-        env.push_back("TIMETABLE_ADMIN=" + *admin);
+    if (options.admin)
+        env.push_back("TIMETABLE_ADMIN=" + *options.admin);
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
     return env;
+}
+
+// Returns pointers to the texts, ended by a null pointer, as execve takes them.
+std::vector<char*> pointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> all;
+    all.reserve(texts.size() + 1);
+    std::transform(texts.begin(), texts.end(), std::back_inserter(all),
+                   [](std::string& text) { return text.data(); });
+    all.push_back(nullptr);
+    return all;
+}
+
+// In the child: puts the descriptor in place as standard stream target, or exits when it cannot.
+void place(int fd, int target)
+{
+    if (fd < 0 || dup2(fd, target) != target)
+        _exit(126);
+    if (fd != target)
+        close(fd);
 }
 
 // Reads what is there on fd into sink; false once the stream is at its end.
@@ -61,13 +83,12 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
     int errpipe[2];
     if (pipe(inpipe) != 0 || pipe(outpipe) != 0 || pipe(errpipe) != 0)
         return {};
-    std::vector<std::string> env = childenvironment(options.admin);
-    std::vector<char*> envp;
-    envp.reserve(env.size() + 1);
-    std::transform(env.begin(), env.end(), std::back_inserter(envp),
-                   [](std::string& entry) { return entry.data(); });
-    envp.push_back(nullptr);
-    const std::string path = programpath();
+    std::vector<std::string> env = childenvironment(options);
+    std::vector<char*> envp = pointers(env);
+    const std::string path = options.program.value_or(programpath());
+    std::vector<std::string> args = {path};
+    args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv = pointers(args);
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -75,15 +96,14 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
         if (options.closestdin)
             close(0);
         else if (options.stdinfile)
-            dup2(open(options.stdinfile->c_str(), O_RDONLY), 0);
+            place(open(options.stdinfile->c_str(), O_RDONLY), 0);
         else
-            dup2(inpipe[0], 0);
-        dup2(outpipe[1], 1);
-        dup2(errpipe[1], 2);
+            place(dup(options.stdinfd >= 0 ? options.stdinfd : inpipe[0]), 0);
+        place(dup(options.stdoutfd >= 0 ? options.stdoutfd : outpipe[1]), 1);
+        place(dup(errpipe[1]), 2);
         for (int fd : {inpipe[0], inpipe[1], outpipe[0], outpipe[1], errpipe[0], errpipe[1]})
             close(fd);
-        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-        execve(path.c_str(), argv, envp.data());
+        execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(inpipe[0]);

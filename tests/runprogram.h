@@ -24,10 +24,15 @@ struct runresult {
 };
 
 struct runoptions {
-    std::optional<std::string> admin; // TIMETABLE_ADMIN, unset when empty optional
+    std::optional<std::string> admin;     // TIMETABLE_ADMIN, unset when empty optional
+    std::vector<std::string> arguments;   // the program's arguments after its name
+    std::vector<std::string> environment; // entries added to the environment, NAME=value
+    std::optional<std::string> program;   // another program to run in its place
     double timeoutseconds = 10;
     bool closestdin = false;              // run with standard input closed
     std::optional<std::string> stdinfile; // run with standard input opened on this path
+    int stdinfd = -1;                     // or on this descriptor of the test's
+    int stdoutfd = -1;                    // run with standard output on this descriptor
     bool closeoutputearly = false;        // stop reading standard output after its first line
     bool ignoresigpipe = false;           // start the program with the pipe signal ignored
 };

@@ -1,9 +1,11 @@
 // Whole sessions of the built program: input on standard input, exact output and exit status.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 #include "expected.h"
@@ -309,6 +311,89 @@ const std::vector<sessioncase> settingcases = {
     {"a blank is refused", std::string("qwert "), "", "", 2, badsetting},
 };
 
+// The program's arguments, answered without a session: what it writes and its status.
+struct argumentcase {
+    const char* shows;
+    std::vector<std::string> arguments;
+    std::string output;
+    int status = 0;
+    std::string err;
+};
+
+void PrintTo(const argumentcase& c, std::ostream* os)
+{
+    *os << c.shows;
+}
+
+const std::string usage = "usage: timetable [--help | --version]\n";
+const std::string help =
+    usage + "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
+            "with a nine-character roll number on standard input, then choose from the menu.\n"
+            "The administrator's access code comes from the environment variable\n"
+            "TIMETABLE_ADMIN: exactly six lowercase letters a to z.\n"
+            "The manual page, timetable(1), says the rest.\n";
+const std::string version = "timetable " TIMETABLE_VERSION "\n";
+
+// Builds the message for an argument that the program does not take.
+std::string unexpected(const std::string& argument)
+{
+    return "timetable: unexpected argument '" + argument + "'\n" + usage;
+}
+
+const std::vector<argumentcase> argumentcases = {
+    {"--help writes the usage and a short help", {"--help"}, help, 0, ""},
+    {"--version writes the name and the version", {"--version"}, version, 0, ""},
+    {"of two known options the first is answered", {"--version", "--help"}, version, 0, ""},
+    {"an option the program does not take is a misuse", {"--admin", "abcdef"}, "", 2,
+     unexpected("--admin")},
+    {"an operand is a misuse", {"14D11xxxx"}, "", 2, unexpected("14D11xxxx")},
+    {"a command for a login shell is refused, not run", {"-c", "echo hello"}, "", 2,
+     unexpected("-c")},
+    {"a short form of help is not taken", {"-h"}, "", 2, unexpected("-h")},
+    {"an unknown argument after --help is still a misuse", {"--help", "--verbose"}, "", 2,
+     unexpected("--verbose")},
+    {"an empty argument is named as empty", {""}, "", 2, unexpected("")},
+    {"-- is no argument the program takes either", {"--"}, "", 2, unexpected("--")},
+};
+
+class Arguments : public ::testing::TestWithParam<argumentcase> {};
+
+TEST_P(Arguments, AreAnsweredWithoutASession)
+{
+    const argumentcase& c = GetParam();
+    runoptions options;
+    options.arguments = c.arguments;
+    const runresult got = runprogram("14D11xxxx\n1\n8\n", options);
+    EXPECT_EQ(got.status, c.status) << c.shows;
+    EXPECT_EQ(got.out, c.output) << c.shows;
+    EXPECT_EQ(got.err, c.err) << c.shows;
+}
+
+TEST(Arguments, HelpIsAnsweredWhateverTheSetting)
+{
+    runoptions options;
+    options.arguments = {"--help"};
+    options.admin = "NOT VALID";
+    const runresult got = runprogram("", options);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, help);
+    EXPECT_EQ(got.err, "");
+}
+
+TEST(Arguments, AnAnswerThatCannotBeWrittenIsAFailure)
+{
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    runoptions options;
+    options.arguments = {"--version"};
+    options.stdoutfd = full;
+    const runresult got = runprogram("", options);
+    close(full);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, "timetable: cannot write to standard output\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, Arguments, ::testing::ValuesIn(argumentcases));
 INSTANTIATE_TEST_SUITE_P(SignIn, Session, ::testing::ValuesIn(signincases));
 INSTANTIATE_TEST_SUITE_P(Menu, Session, ::testing::ValuesIn(menucases));
 INSTANTIATE_TEST_SUITE_P(DisplayAndCourses, Session, ::testing::ValuesIn(displaycases));
