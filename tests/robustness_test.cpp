@@ -6,9 +6,11 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "expected.h"
+#include "exited.h"
 #include "runprogram.h"
 
 namespace {
@@ -133,6 +135,26 @@ TEST(HugeLine, TheSessionGoesOnAfterALongLineAtTheChoicePrompt)
     }
 }
 
+// A write that takes nothing, or fails with an error that no pipe gives, ends the session with the
+// write failure told.
+TEST(UnwritableOutput, AWriteOfNothingOrAnyErrorIsAFailure)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"mem", "a write takes nothing"},
+        {"comm", "a write fails with ESRCH"},
+    };
+    for (const auto& [file, shows] : cases) {
+        runoptions options;
+        options.stdoutfd = exitedprocessfile(file, O_WRONLY);
+        ASSERT_GE(options.stdoutfd, 0) << shows;
+        const runresult got = runprogram("14D11xxxx\n1\n8\n", options);
+        close(options.stdoutfd);
+        EXPECT_FALSE(got.timedout) << shows;
+        EXPECT_EQ(got.status, 1) << shows;
+        EXPECT_EQ(got.err, "timetable: cannot write to standard output\n") << shows;
+    }
+}
+
 // Endless input for a reader that stops after the first line.
 runresult runtoclosedreader(bool ignoresigpipe)
 {
@@ -160,25 +182,33 @@ TEST(ClosedReader, WithThePipeSignalIgnoredTheWriteErrorEndsIt)
 
 struct unreadableinput {
     const char* shows;
-    bool closed;      // standard input closed
-    const char* path; // or opened on this path
-    int error;        // the error its first read fails with, or 0 for none
+    bool closed;         // standard input closed
+    const char* path;    // or opened on this path
+    const char* exited;  // or on this file of /proc/PID/ for a process that has exited
+    int error;           // the error its first read fails with, or 0 for none
 };
 
 // The end of the input ends the session quietly; a read that fails is told, with status 1.
 TEST(UnreadableInput, TheEndIsQuietAndAFailureIsTold)
 {
     const unreadableinput cases[] = {
-        {"standard input closed", true, nullptr, EBADF},
-        {"standard input a directory", false, "/", EISDIR},
-        {"standard input /dev/null", false, "/dev/null", 0},
+        {"standard input closed", true, nullptr, nullptr, EBADF},
+        {"standard input a directory", false, "/", nullptr, EISDIR},
+        {"standard input the stat of a process that has exited", false, nullptr, "stat", ESRCH},
+        {"standard input /dev/null", false, "/dev/null", nullptr, 0},
     };
     for (const auto& each : cases) {
         runoptions options;
         options.closestdin = each.closed;
         if (each.path != nullptr)
             options.stdinfile = each.path;
+        if (each.exited != nullptr) {
+            options.stdinfd = exitedprocessfile(each.exited, O_RDONLY);
+            ASSERT_GE(options.stdinfd, 0) << each.shows;
+        }
         const runresult got = runprogram("", options);
+        if (options.stdinfd >= 0)
+            close(options.stdinfd);
         EXPECT_EQ(got.status, each.error == 0 ? 0 : 1) << each.shows;
         EXPECT_EQ(got.out, opening) << each.shows;
         const std::string told = each.error == 0

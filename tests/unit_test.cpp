@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <pthread.h>
@@ -16,10 +17,12 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 using namespace std::string_literals;
 
 #include "console.h"
+#include "exited.h"
 #include "expected.h"
 #include "services.h"
 #include "session.h"
@@ -112,6 +115,21 @@ TEST(CategoryFor, TheAccessCodeCheckComesLastAndWins)
     EXPECT_EQ(categoryfor(zeros, ""), 0);
 }
 
+TEST(CategoryFor, ReadsNoFurtherThanTheEntryWhateverTheCodesLength)
+{
+    // The entry alone on the heap, so that the sanitizers see any read beyond its nine characters.
+    const auto stored = std::make_unique<char[]>(rollentrylength);
+    std::memcpy(stored.get(), "abcdefghi", rollentrylength);
+    const auto& entry = *reinterpret_cast<const char(*)[rollentrylength]>(stored.get());
+    const std::string whole = "abcdefghi";
+    for (std::size_t length = 1; length <= rollentrylength; ++length)
+        EXPECT_EQ(categoryfor(entry, whole.substr(0, length)), administrator)
+            << "a code of " << length << " characters that the entry begins with";
+    EXPECT_EQ(categoryfor(entry, "abcdefghij"), nocategory) << "a code longer than the entry";
+    EXPECT_EQ(categoryfor(entry, std::string(4096, 'a')), nocategory);
+    EXPECT_EQ(categoryfor(entry, "abcdefghX"), nocategory) << "the ninth character differs";
+}
+
 TEST(ValidAdminCode, SixLowercaseLettersOnly)
 {
     EXPECT_TRUE(validadmincode("abcxyz"));
@@ -171,16 +189,28 @@ TEST_F(Services, TheSearchSeesAStoredText)
     EXPECT_EQ(found.str(), expected::searchprompt + "Saturday\t10:30-11:30");
 }
 
-TEST_F(Services, AnEditWithoutABatchStoresNothingAndShowsNothing)
+// Checks that all four timetables are as built in.
+void expectbuiltin()
 {
-    std::istringstream in("\n1\nA\nX\n");
-    std::ostringstream out;
-    edittimetable(0, in, out);
-    EXPECT_EQ(out.str(), expected::codetable + expected::changeprompt);
-    for (int category = 1; category <= 4; ++category) {
+    const std::string* built[] = {&expected::tablea, &expected::tableb, &expected::tablec,
+                                  &expected::tabled};
+    for (int category = 1; category <= batchcount; ++category) {
         std::ostringstream shown;
         fulltimetable(category, shown);
-        EXPECT_EQ(shown.str().find("MondayX"), std::string::npos);
+        EXPECT_EQ(shown.str(), *built[category - 1]) << category;
+    }
+}
+
+TEST_F(Services, AnEditWithoutABatchOffersNoBatchStoresNothingAndShowsNothing)
+{
+    // Only the administrator chooses a batch; every other category without one gets the code
+    // table alone, and its first line is read as the day.
+    for (const int category : {nocategory, -1, administrator + 1, 99}) {
+        std::istringstream in("\n1\nA\nX\n");
+        std::ostringstream out;
+        edittimetable(category, in, out);
+        EXPECT_EQ(out.str(), expected::codetable + expected::changeprompt) << category;
+        expectbuiltin();
     }
 }
 
@@ -192,13 +222,7 @@ TEST_F(Services, PuttingTheTimetablesBackRestoresAllFour)
         edittimetable(category, in, ignored);
     }
     resettimetables();
-    const std::string* built[] = {&expected::tablea, &expected::tableb, &expected::tablec,
-                                  &expected::tabled};
-    for (int category = 1; category <= batchcount; ++category) {
-        std::ostringstream shown;
-        fulltimetable(category, shown);
-        EXPECT_EQ(shown.str(), *built[category - 1]) << category;
-    }
+    expectbuiltin();
 }
 
 // Reads everything that stands in fd until its writers have gone.
@@ -278,7 +302,7 @@ TEST(ConsoleBuffers, AReadFlushesTheTiedOutputOnlyWhenItMustWait)
 
     writetext(out, "first");
     ASSERT_EQ(readtokenchar(in, ch), readresult::got);
-    EXPECT_EQ(pending(output[0]), "first") << "nothing was buffered yet, so the read had to wait";
+    EXPECT_EQ(pending(output[0]), "first") << "the input buffer was empty, so the read flushed";
     writetext(out, "second");
     ASSERT_EQ(readtokenchar(in, ch), readresult::got);
     EXPECT_EQ(pending(output[0]), "") << "the character was already there";
@@ -326,6 +350,15 @@ TEST_F(FullDevice, AFailedWriteOfMoreThanABlockFailsTheStream)
     std::ostream out(&buffer);
     writetext(out, std::string(2 * consoleblock + 1, 'x'));
     EXPECT_TRUE(out.bad());
+}
+
+TEST_F(FullDevice, AFailedWriteOfMoreThanABlockAnswersWhatItTook)
+{
+    // The first block's worth is taken before the write of it fails; the rest is refused.
+    consoleoutput buffer(fd);
+    const std::string text(2 * consoleblock + 1, 'x');
+    EXPECT_EQ(buffer.sputn(text.data(), static_cast<std::streamsize>(text.size())),
+              static_cast<std::streamsize>(consoleblock));
 }
 
 TEST_F(FullDevice, AFailedFlushOfTextWithoutALineEndFailsTheStream)
@@ -430,6 +463,209 @@ TEST(ConsoleBuffers, AReadInterruptedByASignalIsRetried)
     sigaction(SIGUSR1, &previous, nullptr);
     close(ends[0]);
     close(ends[1]);
+}
+
+// Sends SIGUSR1 to a thread every 2 ms, a count of times, from a thread of its own; while it
+// lives, the signal's handler does nothing and is installed without SA_RESTART, so that every
+// signal cuts short a call that the thread is blocked in.
+class interrupter {
+  public:
+    interrupter(pthread_t target, int count)
+    {
+        struct sigaction action {};
+        action.sa_handler = interrupt;
+        sigaction(SIGUSR1, &action, &previous);
+        sender = std::thread([target, count] {
+            for (int i = 0; i < count; ++i) {
+                pthread_kill(target, SIGUSR1);
+                usleep(2000);
+            }
+        });
+    }
+    interrupter(const interrupter&) = delete;
+    interrupter& operator=(const interrupter&) = delete;
+    interrupter(interrupter&&) = delete;
+    interrupter& operator=(interrupter&&) = delete;
+    ~interrupter()
+    {
+        sender.join();
+        sigaction(SIGUSR1, &previous, nullptr);
+    }
+
+  private:
+    struct sigaction previous {};
+    std::thread sender;
+};
+
+// Ends the test process, and so fails the test, when a case has not finished in ten seconds: a
+// retry that never stops shows as a hang.
+class watchdog {
+  public:
+    watchdog()
+    {
+        alarm(10);
+    }
+    watchdog(const watchdog&) = delete;
+    watchdog& operator=(const watchdog&) = delete;
+    watchdog(watchdog&&) = delete;
+    watchdog& operator=(watchdog&&) = delete;
+    ~watchdog()
+    {
+        alarm(0);
+    }
+};
+
+TEST(ConsoleBuffers, AWriteCutShortOrInterruptedGoesOnWithTheRestOnce)
+{
+    // The pipe holds one page: the first write of a block takes that much and blocks, and the
+    // signals cut it short; the writes after it find the pipe full and are interrupted before
+    // they take anything. Only then does the reader start.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_GT(fcntl(ends[1], F_SETPIPE_SZ, 4096), 0);
+    std::string text;
+    for (int line = 0; text.size() < 2 * consoleblock; ++line)
+        text += std::to_string(line) + ' ';
+    std::string received;
+    {
+        const watchdog guard;
+        const interrupter signals(pthread_self(), 50);
+        std::thread reader([&received, &ends] {
+            usleep(150000);
+            received = readall(ends[0]);
+        });
+        {
+            consoleoutput buffer(ends[1]);
+            std::ostream out(&buffer);
+            writetext(out, text);
+            writeline(out);
+            EXPECT_TRUE(out.good());
+        }
+        close(ends[1]);
+        reader.join();
+    }
+    EXPECT_EQ(received, text + "\n");
+    close(ends[0]);
+}
+
+TEST(ConsoleBuffers, AWriteThatTakesNothingOrFailsIsAFailureWhateverErrnoHeld)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"mem", "a write takes nothing"},
+        {"comm", "a write fails with ESRCH"},
+    };
+    for (const auto& [file, shows] : cases) {
+        const int fd = exitedprocessfile(file, O_WRONLY);
+        ASSERT_GE(fd, 0) << shows;
+        const watchdog guard;
+        consoleoutput buffer(fd);
+        std::ostream out(&buffer);
+        errno = EINTR; // left behind by an earlier call
+        writeline(out, "text");
+        EXPECT_TRUE(out.bad()) << shows;
+        close(fd);
+    }
+}
+
+TEST(ConsoleBuffers, AFlushWithNothingPendingWritesNothing)
+{
+    // On a packet socket every write is a packet, an empty one too.
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+    {
+        consoleoutput buffer(ends[1]);
+        std::ostream out(&buffer);
+        writeline(out, "a");
+        out.flush();
+        writetext(out, "");
+        out.flush();
+        writeline(out, "b");
+    }
+    std::vector<std::string> packets;
+    char packet[64];
+    for (ssize_t got = 0; (got = recv(ends[0], packet, sizeof packet, MSG_DONTWAIT)) >= 0;)
+        packets.emplace_back(packet, static_cast<std::size_t>(got));
+    EXPECT_EQ(packets, (std::vector<std::string>{"a\n", "b\n"}));
+    close(ends[0]);
+    close(ends[1]);
+}
+
+TEST(ConsoleBuffers, TextLeftInTheBlockIsWrittenWhenTheOutputGoes)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    {
+        consoleoutput buffer(ends[1]);
+        std::ostream out(&buffer);
+        writetext(out, "a prompt");
+        EXPECT_EQ(pending(ends[0]), "") << "text without a line end waits";
+    }
+    EXPECT_EQ(pending(ends[0]), "a prompt");
+    close(ends[0]);
+    close(ends[1]);
+}
+
+TEST(ConsoleBuffers, AWriteOfANegativeCountTakesNothing)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    {
+        consoleoutput buffer(ends[1]);
+        EXPECT_EQ(buffer.sputn("abc", -1), 0);
+        EXPECT_EQ(buffer.sputn("abc", 0), 0);
+        std::ostream out(&buffer);
+        writeline(out, "x");
+    }
+    close(ends[1]);
+    EXPECT_EQ(readall(ends[0]), "x\n");
+    close(ends[0]);
+}
+
+TEST(ConsoleBuffers, AReadGetsDataOrTheEndAtOnceWhateverErrnoHeld)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "x", 1), 1);
+    close(ends[1]);
+    const watchdog guard;
+    consoleinput buffer(ends[0]);
+    std::istream in(&buffer);
+    char ch = 0;
+    errno = EINTR; // left behind by an earlier call
+    EXPECT_EQ(readtokenchar(in, ch), readresult::got);
+    EXPECT_EQ(ch, 'x');
+    errno = EINTR;
+    EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
+    EXPECT_EQ(readfailure(in), 0);
+    close(ends[0]);
+}
+
+TEST(ConsoleSession, AfterInterruptedReadsTheEndStillEndsTheSessionAtOnce)
+{
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const std::string typed = "14D11xxxx\n";
+    ASSERT_EQ(write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    const int output = memfd_create("output", 0);
+    ASSERT_GE(output, 0);
+    std::ostringstream err;
+    int status = -1;
+    {
+        const watchdog guard;
+        const interrupter signals(pthread_self(), 50);
+        std::thread typist([&input] {
+            usleep(150000); // the session waits at the choice prompt, interrupted again and again
+            close(input[1]);
+        });
+        status = runconsole(input[0], output, err, nullptr);
+        typist.join();
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(lseek(output, 0, SEEK_SET), 0);
+    EXPECT_EQ(readall(output), expected::signedin("2"));
+    close(input[0]);
+    close(output);
 }
 
 TEST(ConsoleSession, AReadThatFailsInTheMiddleEndsTheSessionWithStatusOne)
