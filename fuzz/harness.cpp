@@ -1,7 +1,7 @@
 // Runs whole sessions in-process through the program's own console buffers and checks what every
 // session must hold.
 //
-// An input is four bytes of choices and then the session's standard input:
+// An input is five bytes of choices and then the session's standard input:
 //   byte 0     the access-code setting: unset, a valid code, a malformed one;
 //   byte 1     where the output goes: a memory file, or /dev/full in one run of eight;
 //   byte 2     how the input is cut into the chunks that the program's reads get;
@@ -100,15 +100,23 @@ std::size_t feed(int fd, std::string_view input, const std::vector<std::size_t>&
     for (std::size_t i = 0; i < first; ++i)
         input.remove_prefix(sizes[i]);
     std::size_t sent = first;
-    for (; sent < sizes.size(); ++sent) {
+    while (sent < sizes.size()) {
         const ssize_t put =
             send(fd, input.data(), sizes[sent], MSG_NOSIGNAL | (wait ? 0 : MSG_DONTWAIT));
-        if (put != static_cast<ssize_t>(sizes[sent])) {
-            if (!wait && put < 0 && errno == EAGAIN)
-                return sent;
-            break;
+        if (put == static_cast<ssize_t>(sizes[sent])) {
+            input.remove_prefix(sizes[sent]);
+            ++sent;
+            continue;
         }
-        input.remove_prefix(sizes[sent]);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (!wait && put < 0 && errno == EAGAIN)
+            return sent;
+        if (put < 0 && (errno == EPIPE || errno == ECONNRESET))
+            break; // the program has stopped reading
+        std::fprintf(stderr, "harness: a packet of the input could not be sent: %s\n",
+                     put < 0 ? std::strerror(errno) : "cut short");
+        std::abort();
     }
     close(fd);
     return sizes.size();

@@ -10,7 +10,8 @@
 #include <unistd.h>
 #endif
 
-#if defined(__linux__) && defined(SYS_landlock_create_ruleset) && defined(SYS_landlock_restrict_self)
+#if defined(__linux__) && defined(SYS_landlock_create_ruleset) &&                                  \
+    defined(SYS_landlock_restrict_self)
 #define TIMETABLE_HAS_LANDLOCK 1
 #if __has_include(<linux/landlock.h>)
 #include <linux/landlock.h>

@@ -157,7 +157,8 @@ void edittimetable(int category, std::istream& in, std::ostream& out)
     else if (!column)
         writeline(out, "no such slot: nothing changed");
     else if (text.size() > celltextmax)
-        writeline(out, "text longer than 19 characters: nothing changed");
+        writeline(out, "text longer than " + std::to_string(celltextmax) +
+                           " characters: nothing changed");
     else if (grid != nullptr) {
         static_assert(celltextmax < cellsize, "a stored text leaves room for its terminator");
         cell& target = grid->cells[*row][*column];

@@ -10,54 +10,80 @@
 
 namespace {
 
-// Rows 0 and the day labels are the same in every batch; "Thurday" is the program's own spelling.
-constexpr timetablegrid builtina = {{
-    {"Time", "8:30-9:30", "9:30-10:30", "10:30-11:30", "11:30-12:30", "14:00-15:00", "15:00-16:00",
-     "16:00-17:00", "17:00-18:00", ""},
-    {"Monday", "", " CH 117 ", " CH 117 ", "CH 117", "", "MA 105", "CH", "", ""},
-    {"Tuesday", "", "", "", "", "PH 107", "C S 101 ", "CH", "", ""},
-    {"Wednesday", "", "", "", "", "MA TUT", "PH TUT", "CH TUT", "", ""},
-    {"Thurday", "", " ME 119 ", " ME 119 ", "ME 119", "MA 105", "CH", "PH 107", "", ""},
-    {"Friday", "", "", "", "", "PH 107", "CS 101", "", "", ""},
-    {"Saturday", "", "", "", "", "", "", "", "", ""},
-    {"Sunday", "", "", "", "", "", "", "", "", ""},
-}};
+// The header row and the day labels are the same in every batch; "Thurday" is the program's own
+// spelling. The last column is always empty.
+constexpr const char* headerrow[columncount] = {
+    "Time",        "8:30-9:30",   "9:30-10:30",  "10:30-11:30", "11:30-12:30",
+    "14:00-15:00", "15:00-16:00", "16:00-17:00", "17:00-18:00", ""};
+constexpr int daycount = lastdayrow - firstdayrow + 1;
+constexpr const char* daylabels[daycount] = {"Monday", "Tuesday",  "Wednesday", "Thurday",
+                                             "Friday", "Saturday", "Sunday"};
 
-constexpr timetablegrid builtinb = {{
-    {"Time", "8:30-9:30", "9:30-10:30", "10:30-11:30", "11:30-12:30", "14:00-15:00", "15:00-16:00",
-     "16:00-17:00", "17:00-18:00", ""},
-    {"Monday", "", "PH 117", "PH 117", "PH 117", "MA 105", "CH", "", "", ""},
-    {"Tuesday", "", "", "", "", "PH 107", "BB 101", "", "", ""},
-    {"Wednesday", "", "", "", "", "MA TUT", "CH TUT", "PH TUT", "", ""},
-    {"Thurday", "", "ME 113", "ME 113", "ME 113", "MA 105", "CH", "", "", ""},
-    {"Friday", "", "", "", "", "PH 107", "BB 101", "", "", ""},
-    {"Saturday", "", "", "", "", "", "", "", "", ""},
-    {"Sunday", "", "", "", "", "", "", "", "", ""},
-}};
+// Each batch's own entries, day by day, in the slots from 8:30 to 18:00.
+constexpr int slotcount = lastslotcolumn - firstslotcolumn + 1;
+using batchslots = const char* [daycount][slotcount];
 
-constexpr timetablegrid builtinc = {{
-    {"Time", "8:30-9:30", "9:30-10:30", "10:30-11:30", "11:30-12:30", "14:00-15:00", "15:00-16:00",
-     "16:00-17:00", "17:00-18:00", ""},
-    {"Monday", "MA 105", "CH", "MA TUT", "PH 107", "CH TUT", "ME 119", "ME 119", "", ""},
-    {"Tuesday", "", "MA 105", "CH", "PH TUT", "ME 119", "ME 119", "ME 119", "", ""},
-    {"Wednesday", "", "", "CS 101", "CS 101", "CH 117", "CH 117", "CH 117", "", ""},
-    {"Thurday", "", "MA 105", "PH 107", "CH 107", "", "", "", "", ""},
-    {"Friday", "", "", "CS 101", "CS 101", "", "", "", "", ""},
-    {"Saturday", "", "", "", "", "", "", "", "", ""},
-    {"Sunday", "", "", "", "", "", "", "", "", ""},
-}};
+constexpr batchslots slotsa = {
+    {"", " CH 117 ", " CH 117 ", "CH 117", "", "MA 105", "CH", ""},       // Monday
+    {"", "", "", "", "PH 107", "C S 101 ", "CH", ""},                     // Tuesday
+    {"", "", "", "", "MA TUT", "PH TUT", "CH TUT", ""},                   // Wednesday
+    {"", " ME 119 ", " ME 119 ", "ME 119", "MA 105", "CH", "PH 107", ""}, // Thurday
+    {"", "", "", "", "PH 107", "CS 101", "", ""},                         // Friday
+    {"", "", "", "", "", "", "", ""},                                     // Saturday
+    {"", "", "", "", "", "", "", ""},                                     // Sunday
+};
 
-constexpr timetablegrid builtind = {{
-    {"Time", "8:30-9:30", "9:30-10:30", "10:30-11:30", "11:30-12:30", "14:00-15:00", "15:00-16:00",
-     "16:00-17:00", "17:00-18:00", ""},
-    {"Monday", "MA 105", "CH", "MA TUT", "PH 107", "", "CH TUT", "", "", ""},
-    {"Tuesday", "", "MA 105", "CH", "PH TUT", "ME 113", "ME 113", "ME 113", "", ""},
-    {"Wednesday", "", "", "BB 101", "BB 101", "PH 117", "PH 117", "PH 117", "", ""},
-    {"Thurday", "", "PH 107", "MA 105", "CH", "BB TUT", "", "", "", ""},
-    {"Friday", "", "", "", "BB 101", "", "", "", "", ""},
-    {"Saturday", "", "", "", "", "", "", "", "", ""},
-    {"Sunday", "", "", "", "", "", "", "", "", ""},
-}};
+constexpr batchslots slotsb = {
+    {"", "PH 117", "PH 117", "PH 117", "MA 105", "CH", "", ""}, // Monday
+    {"", "", "", "", "PH 107", "BB 101", "", ""},               // Tuesday
+    {"", "", "", "", "MA TUT", "CH TUT", "PH TUT", ""},         // Wednesday
+    {"", "ME 113", "ME 113", "ME 113", "MA 105", "CH", "", ""}, // Thurday
+    {"", "", "", "", "PH 107", "BB 101", "", ""},               // Friday
+    {"", "", "", "", "", "", "", ""},                           // Saturday
+    {"", "", "", "", "", "", "", ""},                           // Sunday
+};
+
+constexpr batchslots slotsc = {
+    {"MA 105", "CH", "MA TUT", "PH 107", "CH TUT", "ME 119", "ME 119", ""}, // Monday
+    {"", "MA 105", "CH", "PH TUT", "ME 119", "ME 119", "ME 119", ""},       // Tuesday
+    {"", "", "CS 101", "CS 101", "CH 117", "CH 117", "CH 117", ""},         // Wednesday
+    {"", "MA 105", "PH 107", "CH 107", "", "", "", ""},                     // Thurday
+    {"", "", "CS 101", "CS 101", "", "", "", ""},                           // Friday
+    {"", "", "", "", "", "", "", ""},                                       // Saturday
+    {"", "", "", "", "", "", "", ""},                                       // Sunday
+};
+
+constexpr batchslots slotsd = {
+    {"MA 105", "CH", "MA TUT", "PH 107", "", "CH TUT", "", ""},       // Monday
+    {"", "MA 105", "CH", "PH TUT", "ME 113", "ME 113", "ME 113", ""}, // Tuesday
+    {"", "", "BB 101", "BB 101", "PH 117", "PH 117", "PH 117", ""},   // Wednesday
+    {"", "PH 107", "MA 105", "CH", "BB TUT", "", "", ""},             // Thurday
+    {"", "", "", "BB 101", "", "", "", ""},                           // Friday
+    {"", "", "", "", "", "", "", ""},                                 // Saturday
+    {"", "", "", "", "", "", "", ""},                                 // Sunday
+};
+
+// Returns a batch's whole timetable: the header row, and each day's label and slots. A text too
+// long for its cell would stop the compilation.
+constexpr timetablegrid builtin(const batchslots& slots)
+{
+    timetablegrid grid{};
+    const auto put = [&grid](int row, int column, const char* text) {
+        for (std::size_t i = 0; text[i] != '\0'; ++i)
+            grid.cells[row][column][i] = text[i];
+    };
+    for (int column = 0; column < columncount; ++column)
+        put(0, column, headerrow[column]);
+    for (int day = 0; day < daycount; ++day) {
+        put(firstdayrow + day, 0, daylabels[day]);
+        for (int slot = 0; slot < slotcount; ++slot)
+            put(firstdayrow + day, firstslotcolumn + slot, slots[day][slot]);
+    }
+    return grid;
+}
+
+constexpr timetablegrid builtins[batchcount] = {builtin(slotsa), builtin(slotsb), builtin(slotsc),
+                                                builtin(slotsd)};
 
 // A timetable as last displayed, with its rows' texts run together. Before the first display the
 // copy is all zero, which no timetable is: its header row and day labels never change.
@@ -71,10 +97,17 @@ display displays[batchcount] = {};
 } // namespace
 
 // Initialised from the built-in tables at compile time; no code runs to fill them.
-timetablegrid a = builtina;
-timetablegrid b = builtinb;
-timetablegrid c = builtinc;
-timetablegrid d = builtind;
+timetablegrid a = builtins[0];
+timetablegrid b = builtins[1];
+timetablegrid c = builtins[2];
+timetablegrid d = builtins[3];
+
+namespace {
+
+// The timetables of batches D1 to D4 in order.
+timetablegrid* const timetables[batchcount] = {&a, &b, &c, &d};
+
+} // namespace
 
 const rollprefixentry rollno1[2] = {"14002", "14005"};
 const rollprefixentry rollno2[4] = {"14001", "14011", "14D11", "14D17"};
@@ -89,13 +122,9 @@ std::string_view celltext(const cell& text)
 
 timetablegrid* timetablefor(int category)
 {
-    switch (category) {
-    case 1: return &a;
-    case 2: return &b;
-    case 3: return &c;
-    case 4: return &d;
-    default: return nullptr;
-    }
+    if (category < 1 || category > batchcount)
+        return nullptr;
+    return timetables[category - 1];
 }
 
 void fulltimetable(int category, std::ostream& out)
@@ -119,10 +148,8 @@ void fulltimetable(int category, std::ostream& out)
 
 void resettimetables()
 {
-    a = builtina;
-    b = builtinb;
-    c = builtinc;
-    d = builtind;
+    for (int batch = 0; batch < batchcount; ++batch)
+        *timetables[batch] = builtins[batch];
     for (display& shown : displays) {
         shown.grid = {};
         for (std::string& row : shown.rows)

@@ -45,7 +45,8 @@ class Confinement : public ::testing::Test {
         std::memcpy(&address.sun_path[1], socketname.data(), socketname.size());
         listener = socket(AF_UNIX, SOCK_STREAM, 0);
         ASSERT_GE(listener, 0);
-        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketname.size());
+        const auto size =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketname.size());
         ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), size), 0);
         ASSERT_EQ(listen(listener, 8), 0);
     }
@@ -95,18 +96,30 @@ TEST_F(Confinement, AfterStartUpTheProgramCanDoNothingButItsSession)
         GTEST_SKIP() << "this kernel has no Landlock, so the program runs unconfined";
     const std::string denied = "Permission denied";
     const std::string refused = "Operation not permitted";
-    const std::string expected = "no new privileges: 1\n"
-                                 "open for reading: " + denied + "\n"
-                                 "open for writing: " + denied + "\n"
-                                 "create a file: " + denied + "\n"
-                                 "make a folder: " + denied + "\n"
-                                 "remove a file: " + denied + "\n"
-                                 "execute /bin/true: " + denied + "\n"
-                                 "connect to a TCP port: " +
-                                 (version >= 4 ? denied : "Connection refused") +
-                                 "\nconnect to an abstract socket: " +
-                                 (version >= 6 ? refused : "ok") +
-                                 "\nsignal the parent: " + (version >= 6 ? refused : "ok") + "\n";
+    const std::string expected =
+        "no new privileges: 1\n"
+        "open for reading: " +
+        denied +
+        "\n"
+        "open for writing: " +
+        denied +
+        "\n"
+        "create a file: " +
+        denied +
+        "\n"
+        "make a folder: " +
+        denied +
+        "\n"
+        "remove a file: " +
+        denied +
+        "\n"
+        "execute /bin/true: " +
+        denied +
+        "\n"
+        "connect to a TCP port: " +
+        (version >= 4 ? denied : "Connection refused") +
+        "\nconnect to an abstract socket: " + (version >= 6 ? refused : "ok") +
+        "\nsignal the parent: " + (version >= 6 ? refused : "ok") + "\n";
     const runresult got = probed("14D11xxxx\n1\n3\nPH\n8\n");
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, expected::signedin("2") + expected::tableb + expected::pass +

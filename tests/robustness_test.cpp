@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "expected.h"
 #include "exited.h"
+#include "expected.h"
 #include "runprogram.h"
 
 namespace {
@@ -182,10 +182,10 @@ TEST(ClosedReader, WithThePipeSignalIgnoredTheWriteErrorEndsIt)
 
 struct unreadableinput {
     const char* shows;
-    bool closed;         // standard input closed
-    const char* path;    // or opened on this path
-    const char* exited;  // or on this file of /proc/PID/ for a process that has exited
-    int error;           // the error its first read fails with, or 0 for none
+    bool closed;        // standard input closed
+    const char* path;   // or opened on this path
+    const char* exited; // or on this file of /proc/PID/ for a process that has exited
+    int error;          // the error its first read fails with, or 0 for none
 };
 
 // The end of the input ends the session quietly; a read that fails is told, with status 1.

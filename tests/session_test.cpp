@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "expected.h"
@@ -344,13 +344,22 @@ const std::vector<argumentcase> argumentcases = {
     {"--help writes the usage and a short help", {"--help"}, help, 0, ""},
     {"--version writes the name and the version", {"--version"}, version, 0, ""},
     {"of two known options the first is answered", {"--version", "--help"}, version, 0, ""},
-    {"an option the program does not take is a misuse", {"--admin", "abcdef"}, "", 2,
+    {"an option the program does not take is a misuse",
+     {"--admin", "abcdef"},
+     "",
+     2,
      unexpected("--admin")},
     {"an operand is a misuse", {"14D11xxxx"}, "", 2, unexpected("14D11xxxx")},
-    {"a command for a login shell is refused, not run", {"-c", "echo hello"}, "", 2,
+    {"a command for a login shell is refused, not run",
+     {"-c", "echo hello"},
+     "",
+     2,
      unexpected("-c")},
     {"a short form of help is not taken", {"-h"}, "", 2, unexpected("-h")},
-    {"an unknown argument after --help is still a misuse", {"--help", "--verbose"}, "", 2,
+    {"an unknown argument after --help is still a misuse",
+     {"--help", "--verbose"},
+     "",
+     2,
      unexpected("--verbose")},
     {"an empty argument is named as empty", {""}, "", 2, unexpected("")},
     {"-- is no argument the program takes either", {"--"}, "", 2, unexpected("--")},
