@@ -12,7 +12,7 @@
 
 #if defined(__linux__) && defined(SYS_landlock_create_ruleset) &&                                  \
     defined(SYS_landlock_restrict_self)
-#define TIMETABLE_HAS_LANDLOCK 1
+#define TIMETABLE_HAS_LANDLOCK 1 // NOLINT(cppcoreguidelines-macro-usage): it guards code
 #if __has_include(<linux/landlock.h>)
 #include <linux/landlock.h>
 #endif
@@ -21,10 +21,10 @@
 // AddressSanitizer's leak check reads /proc as the program exits, so a build with it may still
 // read there.
 #ifdef __SANITIZE_ADDRESS__
-#define TIMETABLE_LEAK_CHECK 1
+#define TIMETABLE_LEAK_CHECK 1 // NOLINT(cppcoreguidelines-macro-usage): it guards code
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define TIMETABLE_LEAK_CHECK 1
+#define TIMETABLE_LEAK_CHECK 1 // NOLINT(cppcoreguidelines-macro-usage): it guards code
 #endif
 #endif
 
@@ -88,6 +88,7 @@ void allowreadingproc(long ruleset)
     pathbeneath rule{fsreadfile | fsreaddir, open("/proc", O_PATH | O_CLOEXEC)};
     if (rule.parentfd < 0)
         return;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
     syscall(SYS_landlock_add_rule, ruleset, rulepathbeneath, &rule, 0);
     close(rule.parentfd);
 }
@@ -100,8 +101,10 @@ int confine()
 #ifdef TIMETABLE_HAS_LANDLOCK
     // Landlock needs no-new-privileges from a process without privileges; with it, nothing the
     // process could still execute would gain any either.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return 0;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
     const long version = syscall(SYS_landlock_create_ruleset, nullptr, 0, askversion);
     if (version < 1)
         return 0;
@@ -112,12 +115,14 @@ int confine()
         handled.scoped |= rightsbyversion[known].scoped;
     }
     // A ruleset that handles these rights and allows none of them denies them all.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
     const long ruleset = syscall(SYS_landlock_create_ruleset, &handled, sizeof handled, 0);
     if (ruleset < 0)
         return 0;
 #ifdef TIMETABLE_LEAK_CHECK
     allowreadingproc(ruleset);
 #endif
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
     const long restricted = syscall(SYS_landlock_restrict_self, ruleset, 0);
     close(static_cast<int>(ruleset));
     if (restricted != 0)

@@ -200,7 +200,7 @@ int main(int argc, char* argv[])
 {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.emplace_back(argv[i]);
+        arguments.emplace_back(argv[i]); // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
     if (!arguments.empty())
         return answerarguments(arguments, std::cout, std::cerr);
     const char* adminsetting = std::getenv(settingname);

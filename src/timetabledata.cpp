@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "console.h"
 
@@ -68,8 +69,8 @@ constexpr batchslots slotsd = {
 constexpr timetablegrid builtin(const batchslots& slots)
 {
     timetablegrid grid{};
-    const auto put = [&grid](int row, int column, const char* text) {
-        for (std::size_t i = 0; text[i] != '\0'; ++i)
+    const auto put = [&grid](int row, int column, std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i)
             grid.cells[row][column][i] = text[i];
     };
     for (int column = 0; column < columncount; ++column)

@@ -47,6 +47,7 @@ class Confinement : public ::testing::Test {
         ASSERT_GE(listener, 0);
         const auto size =
             static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketname.size());
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket call's own form
         ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), size), 0);
         ASSERT_EQ(listen(listener, 8), 0);
     }

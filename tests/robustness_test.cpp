@@ -182,20 +182,20 @@ TEST(ClosedReader, WithThePipeSignalIgnoredTheWriteErrorEndsIt)
 
 struct unreadableinput {
     const char* shows;
-    bool closed;        // standard input closed
-    const char* path;   // or opened on this path
+    const char* path;   // standard input opened on this path
     const char* exited; // or on this file of /proc/PID/ for a process that has exited
     int error;          // the error its first read fails with, or 0 for none
+    bool closed;        // or standard input closed
 };
 
 // The end of the input ends the session quietly; a read that fails is told, with status 1.
 TEST(UnreadableInput, TheEndIsQuietAndAFailureIsTold)
 {
     const unreadableinput cases[] = {
-        {"standard input closed", true, nullptr, nullptr, EBADF},
-        {"standard input a directory", false, "/", nullptr, EISDIR},
-        {"standard input the stat of a process that has exited", false, nullptr, "stat", ESRCH},
-        {"standard input /dev/null", false, "/dev/null", nullptr, 0},
+        {"standard input closed", nullptr, nullptr, EBADF, true},
+        {"standard input a directory", "/", nullptr, EISDIR, false},
+        {"standard input the stat of a process that has exited", nullptr, "stat", ESRCH, false},
+        {"standard input /dev/null", "/dev/null", nullptr, 0, false},
     };
     for (const auto& each : cases) {
         runoptions options;

@@ -118,9 +118,13 @@ TEST(CategoryFor, TheAccessCodeCheckComesLastAndWins)
 TEST(CategoryFor, ReadsNoFurtherThanTheEntryWhateverTheCodesLength)
 {
     // The entry alone on the heap, so that the sanitizers see any read beyond its nine characters.
-    const auto stored = std::make_unique<char[]>(rollentrylength);
-    std::memcpy(stored.get(), "abcdefghi", rollentrylength);
-    const auto& entry = *reinterpret_cast<const char(*)[rollentrylength]>(stored.get());
+    struct heldentry {
+        char text[rollentrylength];
+    };
+    static_assert(sizeof(heldentry) == rollentrylength);
+    const std::unique_ptr<heldentry> stored(new heldentry{});
+    std::memcpy(stored->text, "abcdefghi", rollentrylength);
+    const auto& entry = stored->text;
     const std::string whole = "abcdefghi";
     for (std::size_t length = 1; length <= rollentrylength; ++length)
         EXPECT_EQ(categoryfor(entry, whole.substr(0, length)), administrator)
