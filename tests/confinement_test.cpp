@@ -17,15 +17,18 @@
 
 namespace {
 
+#ifdef SYS_landlock_create_ruleset
+constexpr long createruleset = SYS_landlock_create_ruleset;
+#else
+constexpr long createruleset = -1; // no such call: the kernel answers ENOSYS
+#endif
+
 // The Landlock ABI version of the running kernel, or 0 where it has none.
 int landlockversion()
 {
-#ifdef SYS_landlock_create_ruleset
-    const long version = syscall(SYS_landlock_create_ruleset, nullptr, 0, 1U);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
+    const long version = syscall(createruleset, nullptr, 0, 1U);
     return version > 0 ? static_cast<int>(version) : 0;
-#else
-    return 0;
-#endif
 }
 
 // A folder of its own for each case, holding the file that the probe tries to open, and an
