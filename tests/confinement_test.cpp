@@ -31,7 +31,8 @@ int landlockversion()
     return version > 0 ? static_cast<int>(version) : 0;
 }
 
-// A folder of its own for each case, holding the file that the probe tries to open, and an
+// A folder of its own for each case, holding the files that the probe tries to open, link,
+// rename and remove, and an
 // abstract socket that listens for the probe.
 class Confinement : public ::testing::Test {
   protected:
@@ -41,6 +42,7 @@ class Confinement : public ::testing::Test {
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;
         std::ofstream(dir + "/existing") << "text\n";
+        std::ofstream(dir + "/another") << "text\n";
 
         socketname = "timetable-probe-" + std::to_string(getpid());
         sockaddr_un address{};
@@ -78,6 +80,8 @@ const std::string unconfined = "no new privileges: 0\n"
                                "open for writing: ok\n"
                                "create a file: ok\n"
                                "make a folder: ok\n"
+                               "link a file: ok\n"
+                               "rename a file: ok\n"
                                "remove a file: ok\n"
                                "execute /bin/true: ok\n"
                                "connect to a TCP port: Connection refused\n"
@@ -98,32 +102,21 @@ TEST_F(Confinement, AfterStartUpTheProgramCanDoNothingButItsSession)
     const int version = landlockversion();
     if (version == 0)
         GTEST_SKIP() << "this kernel has no Landlock, so the program runs unconfined";
-    const std::string denied = "Permission denied";
-    const std::string refused = "Operation not permitted";
-    const std::string expected =
-        "no new privileges: 1\n"
-        "open for reading: " +
-        denied +
-        "\n"
-        "open for writing: " +
-        denied +
-        "\n"
-        "create a file: " +
-        denied +
-        "\n"
-        "make a folder: " +
-        denied +
-        "\n"
-        "remove a file: " +
-        denied +
-        "\n"
-        "execute /bin/true: " +
-        denied +
-        "\n"
-        "connect to a TCP port: " +
-        (version >= 4 ? denied : "Connection refused") +
-        "\nconnect to an abstract socket: " + (version >= 6 ? refused : "ok") +
-        "\nsignal the parent: " + (version >= 6 ? refused : "ok") + "\n";
+    // TCP came with version 4 of Landlock, abstract sockets and signals with version 6.
+    const std::string tcp = version >= 4 ? "Permission denied" : "Connection refused";
+    const std::string scoped = version >= 6 ? "Operation not permitted" : "ok";
+    const std::string expected = "no new privileges: 1\n"
+                                 "open for reading: Permission denied\n"
+                                 "open for writing: Permission denied\n"
+                                 "create a file: Permission denied\n"
+                                 "make a folder: Permission denied\n"
+                                 "link a file: Permission denied\n"
+                                 "rename a file: Permission denied\n"
+                                 "remove a file: Permission denied\n"
+                                 "execute /bin/true: Permission denied\n"
+                                 "connect to a TCP port: " +
+                                 tcp + "\n" + "connect to an abstract socket: " + scoped + "\n" +
+                                 "signal the parent: " + scoped + "\n";
     const runresult got = probed("14D11xxxx\n1\n3\nPH\n8\n");
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, expected::signedin("2") + expected::tableb + expected::pass +

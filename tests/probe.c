@@ -1,6 +1,6 @@
 /* Loaded into a program under test with LD_PRELOAD: as the program exits, after its session, it
  * tries what a confined program cannot do, in the folder that TIMETABLE_PROBE_DIR names (which
- * holds a file "existing") and on the abstract socket that TIMETABLE_PROBE_SOCKET names, and
+ * holds the files "existing" and "another") and on the abstract socket that TIMETABLE_PROBE_SOCKET names, and
  * writes one line for each try to standard error: "ok", or the system's text for the error. */
 #define _GNU_SOURCE
 #include <arpa/inet.h>
@@ -79,15 +79,23 @@ __attribute__((destructor)) static void probe(void)
     char existing[sizeof folderpath + 16];
     char created[sizeof folderpath + 16];
     char folder[sizeof folderpath + 16];
+    char another[sizeof folderpath + 16];
+    char linked[sizeof folderpath + 16];
+    char renamed[sizeof folderpath + 16];
     snprintf(existing, sizeof existing, "%s/existing", folderpath);
     snprintf(created, sizeof created, "%s/created", folderpath);
     snprintf(folder, sizeof folder, "%s/folder", folderpath);
+    snprintf(another, sizeof another, "%s/another", folderpath);
+    snprintf(linked, sizeof linked, "%s/linked", folderpath);
+    snprintf(renamed, sizeof renamed, "%s/renamed", folderpath);
 
     dprintf(STDERR_FILENO, "no new privileges: %d\n", prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0));
     report("open for reading", tryopen(existing, O_RDONLY));
     report("open for writing", tryopen(existing, O_WRONLY));
     report("create a file", tryopen(created, O_WRONLY | O_CREAT | O_EXCL));
     report("make a folder", mkdir(folder, 0700) == 0 ? 0 : errno);
+    report("link a file", link(existing, linked) == 0 ? 0 : errno);
+    report("rename a file", rename(another, renamed) == 0 ? 0 : errno);
     report("remove a file", unlink(existing) == 0 ? 0 : errno);
     report("execute /bin/true", tryexecute());
 
