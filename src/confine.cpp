@@ -72,20 +72,23 @@ struct rulesetattributes {
 
 constexpr unsigned int askversion = 1U << 0;
 
-#ifdef TIMETABLE_LEAK_CHECK
+#if defined(TIMETABLE_LEAK_CHECK) || defined(TIMETABLE_COUNTS_DIR)
 // A rule that allows some of the handled rights beneath a folder.
 struct __attribute__((packed)) pathbeneath {
     std::uint64_t allowed;
     std::int32_t parentfd;
 };
 constexpr int rulepathbeneath = 1;
+constexpr std::uint64_t fswritefile = 1ULL << 1;
 constexpr std::uint64_t fsreadfile = 1ULL << 2;
 constexpr std::uint64_t fsreaddir = 1ULL << 3;
+constexpr std::uint64_t fsmakedir = 1ULL << 7;
+constexpr std::uint64_t fsmakereg = 1ULL << 8;
 
-// Lets the ruleset read files and folders beneath /proc.
-void allowreadingproc(long ruleset)
+// Lets the ruleset grant these of its rights beneath the folder.
+void allowbeneath(long ruleset, const char* folder, std::uint64_t rights)
 {
-    pathbeneath rule{fsreadfile | fsreaddir, open("/proc", O_PATH | O_CLOEXEC)};
+    pathbeneath rule{rights, open(folder, O_PATH | O_CLOEXEC)};
     if (rule.parentfd < 0)
         return;
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
@@ -120,7 +123,13 @@ int confine()
     if (ruleset < 0)
         return 0;
 #ifdef TIMETABLE_LEAK_CHECK
-    allowreadingproc(ruleset);
+    allowbeneath(ruleset, "/proc", fsreadfile | fsreaddir);
+#endif
+#ifdef TIMETABLE_COUNTS_DIR
+    // A build that counts its coverage writes the counts beneath its build folder as it exits.
+    allowbeneath(ruleset, TIMETABLE_COUNTS_DIR,
+                 handled.fs & (fsreadfile | fswritefile | fsreaddir | fsmakereg | fsmakedir |
+                               fstruncate));
 #endif
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
     const long restricted = syscall(SYS_landlock_restrict_self, ruleset, 0);
