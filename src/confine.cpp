@@ -128,8 +128,8 @@ int confine()
 #ifdef TIMETABLE_COUNTS_DIR
     // A build that counts its coverage writes the counts beneath its build folder as it exits.
     allowbeneath(ruleset, TIMETABLE_COUNTS_DIR,
-                 handled.fs & (fsreadfile | fswritefile | fsreaddir | fsmakereg | fsmakedir |
-                               fstruncate));
+                 handled.fs &
+                     (fsreadfile | fswritefile | fsreaddir | fsmakereg | fsmakedir | fstruncate));
 #endif
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
     const long restricted = syscall(SYS_landlock_restrict_self, ruleset, 0);
