@@ -84,6 +84,7 @@ const std::string unconfined = "no new privileges: 0\n"
                                "rename a file: ok\n"
                                "remove a file: ok\n"
                                "execute /bin/true: ok\n"
+                               "bind a TCP port: ok\n"
                                "connect to a TCP port: Connection refused\n"
                                "connect to an abstract socket: ok\n"
                                "signal the parent: ok\n";
@@ -103,6 +104,7 @@ TEST_F(Confinement, AfterStartUpTheProgramCanDoNothingButItsSession)
     if (version == 0)
         GTEST_SKIP() << "this kernel has no Landlock, so the program runs unconfined";
     // TCP came with version 4 of Landlock, abstract sockets and signals with version 6.
+    const std::string bound = version >= 4 ? "Permission denied" : "ok";
     const std::string tcp = version >= 4 ? "Permission denied" : "Connection refused";
     const std::string scoped = version >= 6 ? "Operation not permitted" : "ok";
     const std::string expected = "no new privileges: 1\n"
@@ -114,8 +116,9 @@ TEST_F(Confinement, AfterStartUpTheProgramCanDoNothingButItsSession)
                                  "rename a file: Permission denied\n"
                                  "remove a file: Permission denied\n"
                                  "execute /bin/true: Permission denied\n"
-                                 "connect to a TCP port: " +
-                                 tcp + "\n" + "connect to an abstract socket: " + scoped + "\n" +
+                                 "bind a TCP port: " +
+                                 bound + "\n" + "connect to a TCP port: " + tcp + "\n" +
+                                 "connect to an abstract socket: " + scoped + "\n" +
                                  "signal the parent: " + scoped + "\n";
     const runresult got = probed("14D11xxxx\n1\n3\nPH\n8\n");
     EXPECT_EQ(got.status, 0);

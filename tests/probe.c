@@ -51,6 +51,21 @@ static int tryexecute(void)
     return WEXITSTATUS(status);
 }
 
+/* Binds a new TCP socket to a port of the loopback address that the system picks; returns the
+ * error, or 0. */
+static int trybind(void)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return errno;
+    struct sockaddr_in address = {0};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int failed = bind(fd, (const struct sockaddr *)&address, sizeof address) == 0 ? 0 : errno;
+    close(fd);
+    return failed;
+}
+
 /* Connects a new socket to the address; returns the error, or 0. */
 static int tryconnect(int domain, const struct sockaddr *address, socklen_t size)
 {
@@ -99,6 +114,7 @@ __attribute__((destructor)) static void probe(void)
     report("remove a file", unlink(existing) == 0 ? 0 : errno);
     report("execute /bin/true", tryexecute());
 
+    report("bind a TCP port", trybind());
     /* Nothing listens on the TCP port: unconfined, the connection is refused. */
     struct sockaddr_in tcp = {0};
     tcp.sin_family = AF_INET;
