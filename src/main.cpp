@@ -45,6 +45,7 @@ constexpr std::string_view help =
     "TIMETABLE_ADMIN: exactly six lowercase letters a to z.\n"
     "The manual page, timetable(1), says the rest.\n";
 constexpr std::string_view versionline = "timetable " TIMETABLE_VERSION;
+constexpr std::string_view cannotwrite = "timetable: cannot write to standard output";
 
 // True when the prefix equals one of the list's entries.
 template <std::size_t count>
@@ -104,6 +105,18 @@ void menuloop(int category, std::istream& in, std::ostream& out)
     }
 }
 
+// True when the access code as supplied (nullptr when not supplied) is absent, empty or well
+// formed; otherwise says on err that it is malformed, without showing it.
+bool settingaccepted(const char* adminsetting, std::ostream& err)
+{
+    const std::string_view ADMIN = adminsetting == nullptr ? "" : adminsetting;
+    if (ADMIN.empty() || validadmincode(ADMIN))
+        return true;
+    err << "timetable: " << settingname << " must be exactly six lowercase letters a to z"
+        << std::endl;
+    return false;
+}
+
 } // namespace
 
 bool validadmincode(std::string_view code)
@@ -133,16 +146,6 @@ int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN)
     return category;
 }
 
-bool settingaccepted(const char* adminsetting, std::ostream& err)
-{
-    const std::string_view ADMIN = adminsetting == nullptr ? "" : adminsetting;
-    if (ADMIN.empty() || validadmincode(ADMIN))
-        return true;
-    err << "timetable: " << settingname << " must be exactly six lowercase letters a to z"
-        << std::endl;
-    return false;
-}
-
 int answerarguments(const std::vector<std::string_view>& arguments, std::ostream& out,
                     std::ostream& err)
 {
@@ -159,23 +162,26 @@ int answerarguments(const std::vector<std::string_view>& arguments, std::ostream
     else
         out << versionline << '\n';
     if (!out.flush()) {
-        err << "timetable: cannot write to standard output" << std::endl;
+        err << cannotwrite << std::endl;
         return exitfailed;
     }
     return exitdone;
 }
 
-int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, const char* adminsetting)
+int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, const char* adminsetting,
+                 void (*beforereading)())
 {
     if (!settingaccepted(adminsetting, err))
         return exitbadsetting;
+    if (beforereading != nullptr)
+        beforereading();
     const std::string_view ADMIN = adminsetting == nullptr ? "" : adminsetting;
     int category = nocategory;
     if (signin(in, out, ADMIN, category))
         menuloop(category, in, out);
     // When the output has failed, nothing the user saw can be trusted: that failure is told first.
     if (!out.flush()) {
-        err << "timetable: cannot write to standard output" << std::endl;
+        err << cannotwrite << std::endl;
         return exitfailed;
     }
     if (const int error = readfailure(in); error != 0) {
@@ -185,14 +191,15 @@ int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, const c
     return exitdone;
 }
 
-int runconsole(int infd, int outfd, std::ostream& err, const char* adminsetting)
+int runconsole(int infd, int outfd, std::ostream& err, const char* adminsetting,
+               void (*beforereading)())
 {
     consoleinput input(infd);
     consoleoutput output(outfd);
     std::istream in(&input);
     std::ostream out(&output);
     in.tie(&out);
-    return runtimetable(in, out, err, adminsetting);
+    return runtimetable(in, out, err, adminsetting, beforereading);
 }
 
 #ifndef TIMETABLE_NO_MAIN
@@ -203,11 +210,8 @@ int main(int argc, char* argv[])
         arguments.emplace_back(argv[i]); // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
     if (!arguments.empty())
         return answerarguments(arguments, std::cout, std::cerr);
-    const char* adminsetting = std::getenv(settingname);
-    if (!settingaccepted(adminsetting, std::cerr))
-        return exitbadsetting;
-    // From here on the program needs nothing but the descriptors it has.
-    confine();
-    return runconsole(STDIN_FILENO, STDOUT_FILENO, std::cerr, adminsetting);
+    // Once the setting is accepted, the program needs nothing but the descriptors it has.
+    return runconsole(STDIN_FILENO, STDOUT_FILENO, std::cerr, std::getenv(settingname),
+                      [] { confine(); });
 }
 #endif

@@ -24,10 +24,6 @@ bool validadmincode(std::string_view code);
 // administrator.
 int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN);
 
-// True when the access code as supplied (nullptr when not supplied) is absent, empty or well
-// formed; otherwise says on err that it is malformed, without showing it.
-bool settingaccepted(const char* adminsetting, std::ostream& err);
-
 // Answers the program's arguments, of which there is at least one, and returns the exit status:
 // the usage and a short help for --help, the version for --version, and for any other argument a
 // message and the usage on err.
@@ -35,10 +31,13 @@ int answerarguments(const std::vector<std::string_view>& arguments, std::ostream
                     std::ostream& err);
 
 // Runs a whole session on the given streams and returns the exit status. adminsetting is the
-// access code as supplied (nullptr when not supplied); a malformed one is refused on err.
-int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, const char* adminsetting);
+// access code as supplied (nullptr when not supplied); a malformed one is refused on err. Once the
+// setting is accepted, and before the first read, beforereading is called when it is given.
+int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, const char* adminsetting,
+                 void (*beforereading)() = nullptr);
 
 // Runs a whole session on the console's own buffers over these descriptors, as the program does.
-int runconsole(int infd, int outfd, std::ostream& err, const char* adminsetting);
+int runconsole(int infd, int outfd, std::ostream& err, const char* adminsetting,
+               void (*beforereading)() = nullptr);
 
 #endif
