@@ -2,6 +2,7 @@
 #include "confine.h"
 
 #include <cstdint>
+#include <iterator>
 
 #if defined(__linux__)
 #include <fcntl.h>
@@ -50,7 +51,7 @@ constexpr landlockrights rightsbyversion[] = {
     {fsioctldev, 0, 0},       // 5: ioctl on devices opened from now on
     {0, 0, 0x3},              // 6: connect to abstract UNIX sockets, send signals
 };
-constexpr int knownversions = static_cast<int>(sizeof rightsbyversion / sizeof rightsbyversion[0]);
+constexpr int knownversions = static_cast<int>(std::size(rightsbyversion));
 
 #ifdef LANDLOCK_ACCESS_FS_REFER
 static_assert(fsrefer == LANDLOCK_ACCESS_FS_REFER);
@@ -79,11 +80,13 @@ struct __attribute__((packed)) pathbeneath {
     std::int32_t parentfd;
 };
 constexpr int rulepathbeneath = 1;
-constexpr std::uint64_t fswritefile = 1ULL << 1;
 constexpr std::uint64_t fsreadfile = 1ULL << 2;
 constexpr std::uint64_t fsreaddir = 1ULL << 3;
+#ifdef TIMETABLE_COUNTS_DIR
+constexpr std::uint64_t fswritefile = 1ULL << 1;
 constexpr std::uint64_t fsmakedir = 1ULL << 7;
 constexpr std::uint64_t fsmakereg = 1ULL << 8;
+#endif
 
 // Lets the ruleset grant these of its rights beneath the folder.
 void allowbeneath(long ruleset, const char* folder, std::uint64_t rights)
