@@ -43,6 +43,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 }
 
 // In the child: puts the descriptor in place as standard stream target, or exits when it cannot.
+// The descriptor is a copy of its own, so that closing the originals afterwards cannot close the
+// stream it became.
 void place(int fd, int target)
 {
     if (fd < 0 || dup2(fd, target) != target)

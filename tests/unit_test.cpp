@@ -239,10 +239,31 @@ std::string readall(int fd)
     return all;
 }
 
-TEST(ConsoleBuffers, TextLargerThanABlockGoesThroughWholeAndLinesAreFlushed)
+// A pipe of the test's own; what a case leaves open is closed after it.
+class ConsoleBuffersOnAPipe : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(pipe(ends), 0);
+    }
+    void TearDown() override
+    {
+        for (const int end : ends)
+            if (end >= 0)
+                close(end);
+    }
+    // Closes one end, 0 for reading or 1 for writing, before the case is over.
+    void closeend(int which)
+    {
+        close(ends[which]);
+        ends[which] = -1;
+    }
+
+    int ends[2] = {-1, -1};
+};
+
+TEST_F(ConsoleBuffersOnAPipe, TextLargerThanABlockGoesThroughWholeAndLinesAreFlushed)
 {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
     const std::string big(3 * consoleblock + 17, 'x');
     {
         consoleoutput buffer(ends[1]);
@@ -255,23 +276,19 @@ TEST(ConsoleBuffers, TextLargerThanABlockGoesThroughWholeAndLinesAreFlushed)
         writeline(out, "!");
         EXPECT_TRUE(out.good());
     }
-    close(ends[1]);
+    closeend(1);
     EXPECT_EQ(readall(ends[0]), big + "!\n");
-    close(ends[0]);
 }
 
-TEST(ConsoleBuffers, AWriteThatFailsFailsTheStream)
+TEST_F(ConsoleBuffersOnAPipe, AWriteThatFailsFailsTheStream)
 {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    close(ends[0]);
+    closeend(0);
     const auto previous = signal(SIGPIPE, SIG_IGN);
     consoleoutput buffer(ends[1]);
     std::ostream out(&buffer);
     writeline(out, "nobody reads this");
     EXPECT_TRUE(out.bad());
     signal(SIGPIPE, previous);
-    close(ends[1]);
 }
 
 // Returns what stands in the pipe now, without waiting.
@@ -317,12 +334,10 @@ TEST(ConsoleBuffers, AReadFlushesTheTiedOutputOnlyWhenItMustWait)
     close(output[1]);
 }
 
-TEST(ConsoleBuffers, InputComesInBlocksAndEndsWithItsWriters)
+TEST_F(ConsoleBuffersOnAPipe, InputComesInBlocksAndEndsWithItsWriters)
 {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
     ASSERT_EQ(write(ends[1], "ab\ncd", 5), 5);
-    close(ends[1]);
+    closeend(1);
     consoleinput buffer(ends[0]);
     std::istream in(&buffer);
     std::string line;
@@ -330,7 +345,6 @@ TEST(ConsoleBuffers, InputComesInBlocksAndEndsWithItsWriters)
     EXPECT_EQ(line, "ab");
     EXPECT_EQ(readline(in, line, 9), readresult::ended);
     EXPECT_EQ(readfailure(in), 0);
-    close(ends[0]);
 }
 
 // An output buffer on /dev/full, where every write fails.
@@ -375,10 +389,8 @@ TEST_F(FullDevice, AFailedFlushOfTextWithoutALineEndFailsTheStream)
     EXPECT_TRUE(out.bad());
 }
 
-TEST(ConsoleBuffers, ALineEndThatMeetsAFullBlockIsWrittenAfterIt)
+TEST_F(ConsoleBuffersOnAPipe, ALineEndThatMeetsAFullBlockIsWrittenAfterIt)
 {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
     const std::string full(consoleblock, 'x');
     {
         consoleoutput buffer(ends[1]);
@@ -387,9 +399,8 @@ TEST(ConsoleBuffers, ALineEndThatMeetsAFullBlockIsWrittenAfterIt)
         writeline(out);
         EXPECT_TRUE(out.good());
     }
-    close(ends[1]);
+    closeend(1);
     EXPECT_EQ(readall(ends[0]), full + "\n");
-    close(ends[0]);
 }
 
 // Checks that every kind of read answers the same on the stream, though input waits in it.
@@ -422,10 +433,8 @@ TEST(ConsoleBuffers, ReadsAfterTheEndStayEnded)
     close(ends[1]);
 }
 
-TEST(ConsoleBuffers, AFailedReadIsToldAndStaysFailed)
+TEST_F(ConsoleBuffersOnAPipe, AFailedReadIsToldAndStaysFailed)
 {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
     ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0); // a read with nothing there fails
     consoleinput buffer(ends[0]);
     std::istream in(&buffer);
@@ -434,8 +443,6 @@ TEST(ConsoleBuffers, AFailedReadIsToldAndStaysFailed)
     EXPECT_EQ(readfailure(in), EAGAIN);
     ASSERT_EQ(write(ends[1], "7\n", 2), 2);
     expecteveryread(in, readresult::failed);
-    close(ends[0]);
-    close(ends[1]);
 }
 
 // Does nothing: its only effect is to interrupt a system call.
@@ -443,16 +450,14 @@ void interrupt(int /*signal*/)
 {
 }
 
-TEST(ConsoleBuffers, AReadInterruptedByASignalIsRetried)
+TEST_F(ConsoleBuffersOnAPipe, AReadInterruptedByASignalIsRetried)
 {
     struct sigaction action {};
     struct sigaction previous {};
     action.sa_handler = interrupt; // without SA_RESTART, the blocked read fails with EINTR
     ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
     const pthread_t reader = pthread_self();
-    std::thread typist([&ends, reader] {
+    std::thread typist([this, reader] {
         usleep(100000);
         pthread_kill(reader, SIGUSR1);
         usleep(100000);
@@ -465,8 +470,6 @@ TEST(ConsoleBuffers, AReadInterruptedByASignalIsRetried)
     EXPECT_EQ(ch, 'x');
     typist.join();
     sigaction(SIGUSR1, &previous, nullptr);
-    close(ends[0]);
-    close(ends[1]);
 }
 
 // Sends SIGUSR1 to a thread every 2 ms, a count of times, from a thread of its own; while it
@@ -519,13 +522,11 @@ class watchdog {
     }
 };
 
-TEST(ConsoleBuffers, AWriteCutShortOrInterruptedGoesOnWithTheRestOnce)
+TEST_F(ConsoleBuffersOnAPipe, AWriteCutShortOrInterruptedGoesOnWithTheRestOnce)
 {
     // The pipe holds one page: the first write of a block takes that much and blocks, and the
     // signals cut it short; the writes after it find the pipe full and are interrupted before
     // they take anything. Only then does the reader start.
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
     ASSERT_GT(fcntl(ends[1], F_SETPIPE_SZ, 4096), 0);
     std::string text;
     for (int line = 0; text.size() < 2 * consoleblock; ++line)
@@ -534,7 +535,7 @@ TEST(ConsoleBuffers, AWriteCutShortOrInterruptedGoesOnWithTheRestOnce)
     {
         const watchdog guard;
         const interrupter signals(pthread_self(), 50);
-        std::thread reader([&received, &ends] {
+        std::thread reader([&received, this] {
             usleep(150000);
             received = readall(ends[0]);
         });
@@ -545,11 +546,10 @@ TEST(ConsoleBuffers, AWriteCutShortOrInterruptedGoesOnWithTheRestOnce)
             writeline(out);
             EXPECT_TRUE(out.good());
         }
-        close(ends[1]);
+        closeend(1);
         reader.join();
     }
     EXPECT_EQ(received, text + "\n");
-    close(ends[0]);
 }
 
 TEST(ConsoleBuffers, AWriteThatTakesNothingOrFailsIsAFailureWhateverErrnoHeld)
@@ -594,10 +594,8 @@ TEST(ConsoleBuffers, AFlushWithNothingPendingWritesNothing)
     close(ends[1]);
 }
 
-TEST(ConsoleBuffers, TextLeftInTheBlockIsWrittenWhenTheOutputGoes)
+TEST_F(ConsoleBuffersOnAPipe, TextLeftInTheBlockIsWrittenWhenTheOutputGoes)
 {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
     {
         consoleoutput buffer(ends[1]);
         std::ostream out(&buffer);
@@ -605,14 +603,10 @@ TEST(ConsoleBuffers, TextLeftInTheBlockIsWrittenWhenTheOutputGoes)
         EXPECT_EQ(pending(ends[0]), "") << "text without a line end waits";
     }
     EXPECT_EQ(pending(ends[0]), "a prompt");
-    close(ends[0]);
-    close(ends[1]);
 }
 
-TEST(ConsoleBuffers, AWriteOfANegativeCountTakesNothing)
+TEST_F(ConsoleBuffersOnAPipe, AWriteOfANegativeCountTakesNothing)
 {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
     {
         consoleoutput buffer(ends[1]);
         EXPECT_EQ(buffer.sputn("abc", -1), 0);
@@ -620,17 +614,14 @@ TEST(ConsoleBuffers, AWriteOfANegativeCountTakesNothing)
         std::ostream out(&buffer);
         writeline(out, "x");
     }
-    close(ends[1]);
+    closeend(1);
     EXPECT_EQ(readall(ends[0]), "x\n");
-    close(ends[0]);
 }
 
-TEST(ConsoleBuffers, AReadGetsDataOrTheEndAtOnceWhateverErrnoHeld)
+TEST_F(ConsoleBuffersOnAPipe, AReadGetsDataOrTheEndAtOnceWhateverErrnoHeld)
 {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
     ASSERT_EQ(write(ends[1], "x", 1), 1);
-    close(ends[1]);
+    closeend(1);
     const watchdog guard;
     consoleinput buffer(ends[0]);
     std::istream in(&buffer);
@@ -641,7 +632,6 @@ TEST(ConsoleBuffers, AReadGetsDataOrTheEndAtOnceWhateverErrnoHeld)
     errno = EINTR;
     EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
     EXPECT_EQ(readfailure(in), 0);
-    close(ends[0]);
 }
 
 TEST(ConsoleSession, AfterInterruptedReadsTheEndStillEndsTheSessionAtOnce)
