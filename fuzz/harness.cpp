@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -156,7 +157,10 @@ outcome session(std::string_view input, const std::vector<std::size_t>& sizes, c
         feeder = std::thread(feed, ends[1], input, std::cref(sizes), sent, true);
     std::ostringstream err;
     outcome result;
-    result.status = runconsole(ends[0], tofull ? full : memory, err, setting);
+    // The program refuses a malformed setting before its session, as main does.
+    const std::optional<std::string_view> ADMIN = admincode(setting, err);
+    result.status =
+        ADMIN ? runconsole(ends[0], tofull ? full : memory, err, *ADMIN) : exitbadsetting;
     close(ends[0]);
     if (feeder.joinable())
         feeder.join();

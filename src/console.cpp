@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 #include <ostream>
+#include <poll.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 namespace {
@@ -13,13 +15,48 @@ namespace {
 using traits = std::istream::traits_type;
 
 // Returns the next character without taking it, or eof; flushes the tied output first when the
-// buffer is empty and the read may have to wait.
+// buffer is empty and the read may have to wait, and reads nothing more once that output has
+// failed.
 int peekchar(std::istream& in)
 {
     std::streambuf* buffer = in.rdbuf();
-    if (buffer->in_avail() <= 0 && in.tie() != nullptr)
-        in.tie()->flush();
+    std::ostream* tied = in.tie();
+    if (tied != nullptr) {
+        if (buffer->in_avail() <= 0)
+            tied->flush();
+        if (!*tied)
+            return traits::eof();
+    }
     return buffer->sgetc();
+}
+
+// True when a call on fd failed only because fd is non-blocking and not ready, after waiting
+// until it is ready to be read, or written when forwriting; false, with errno kept, for any other
+// failure. The wait uses select for the descriptors that fit its set, because poll refuses to run
+// once the descriptor limit is lower than its count of descriptors, as it is in a confined process.
+bool waitedforready(int fd, bool forwriting)
+{
+    const int error = errno;
+    if (error != EAGAIN && error != EWOULDBLOCK)
+        return false;
+    int waited = 0;
+    do {
+        if (fd < FD_SETSIZE) {
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(fd, &set);
+            waited = select(fd + 1, forwriting ? nullptr : &set, forwriting ? &set : nullptr,
+                            nullptr, nullptr);
+        } else {
+            pollfd ready{fd, static_cast<short>(forwriting ? POLLOUT : POLLIN), 0};
+            waited = poll(&ready, 1, -1);
+        }
+    } while (waited < 0 && errno == EINTR);
+    if (waited < 0) {
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 // Takes the next character, which peekchar has shown to be there.
@@ -73,7 +110,7 @@ consoleinput::int_type consoleinput::underflow()
     ssize_t got = 0;
     do
         got = read(fd, block, sizeof block);
-    while (got < 0 && errno == EINTR);
+    while (got < 0 && (errno == EINTR || waitedforready(fd, false)));
     if (got < 0)
         error = errno;
     if (got <= 0)
@@ -104,7 +141,7 @@ bool consoleoutput::drain()
     std::size_t written = 0;
     while (written < pending) {
         const ssize_t put = write(fd, &block[written], pending - written);
-        if (put < 0 && errno == EINTR)
+        if (put < 0 && (errno == EINTR || waitedforready(fd, true)))
             continue;
         if (put <= 0)
             break;

@@ -4,10 +4,14 @@
 // manipulator does; text without a line end waits in the output buffer.
 //
 // Every read takes its characters from the stream's one buffer. Before a read has to wait for more
-// input, the output tied to the stream is flushed, so that a prompt is on the screen first. A read
+// input, the output tied to the stream is flushed, so that a prompt is on the screen first. Once
+// that output has failed, nothing more is read: the read answers as at the end of the input. A read
 // that runs into the end of the input, or whose read of the descriptor fails, marks the stream
 // failed: the session is over, its caller writes nothing more, and every later read answers the
 // same at once.
+//
+// A descriptor that its parent left non-blocking is waited on until it is ready, without changing
+// its flags, which it shares with other processes.
 #ifndef TIMETABLE_CONSOLE_H
 #define TIMETABLE_CONSOLE_H
 
@@ -20,6 +24,9 @@
 #include <string_view>
 
 constexpr std::size_t consoleblock = 16384; // what one read or write of the console moves at most
+
+// What the program says when standard output could not be written.
+constexpr std::string_view cannotwrite = "timetable: cannot write to standard output";
 
 // The console's input: a file descriptor read a block at a time. The end of the input and a read
 // that fails both end what it supplies; a failure's error number is kept.

@@ -4,12 +4,15 @@
 
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string_view>
-#include <vector>
 
 constexpr std::size_t rollentrylength = 9;
 constexpr std::size_t adminlength = 6;
+
+// The environment variable that supplies the administrator's access code.
+constexpr const char* settingname = "TIMETABLE_ADMIN";
 
 // Exit statuses of the program.
 constexpr int exitdone = 0;
@@ -20,24 +23,20 @@ constexpr int exitmisuse = 2; // an argument the program does not take
 // True when the text can serve as the administrator's access code: six lowercase letters a to z.
 bool validadmincode(std::string_view code);
 
+// Returns the administrator's access code from the setting as supplied (nullptr when not
+// supplied): empty when there is no administrator, and nothing when the setting is malformed,
+// which is then said on err without showing it.
+std::optional<std::string_view> admincode(const char* setting, std::ostream& err);
+
 // Returns the category that a roll entry signs in to; ADMIN is empty when there is no
 // administrator.
 int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN);
 
-// Answers the program's arguments, of which there is at least one, and returns the exit status:
-// the usage and a short help for --help, the version for --version, and for any other argument a
-// message and the usage on err.
-int answerarguments(const std::vector<std::string_view>& arguments, std::ostream& out,
-                    std::ostream& err);
-
-// Runs a whole session on the given streams and returns the exit status. adminsetting is the
-// access code as supplied (nullptr when not supplied); a malformed one is refused on err. Once the
-// setting is accepted, and before the first read, beforereading is called when it is given.
-int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, const char* adminsetting,
-                 void (*beforereading)() = nullptr);
+// Runs a whole session on the given streams and returns the exit status; ADMIN is the accepted
+// access code, empty when there is no administrator.
+int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, std::string_view ADMIN);
 
 // Runs a whole session on the console's own buffers over these descriptors, as the program does.
-int runconsole(int infd, int outfd, std::ostream& err, const char* adminsetting,
-               void (*beforereading)() = nullptr);
+int runconsole(int infd, int outfd, std::ostream& err, std::string_view ADMIN);
 
 #endif

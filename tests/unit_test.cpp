@@ -433,15 +433,37 @@ TEST(ConsoleBuffers, ReadsAfterTheEndStayEnded)
     close(ends[1]);
 }
 
-TEST_F(ConsoleBuffersOnAPipe, AFailedReadIsToldAndStaysFailed)
+// A stream socket whose peer has gone with input of its own unread: reads of ends[0] get what was
+// sent to it, then fail with ECONNRESET.
+class ConnectionReset : public ::testing::Test {
+  protected:
+    // Sends the text to ends[0] and resets the connection after it.
+    void reset(const std::string& text)
+    {
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+        ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ASSERT_EQ(write(ends[0], "x", 1), 1) << "left unread, so that closing resets";
+        close(ends[1]);
+        ends[1] = -1;
+    }
+    void TearDown() override
+    {
+        for (const int end : ends)
+            if (end >= 0)
+                close(end);
+    }
+
+    int ends[2] = {-1, -1};
+};
+
+TEST_F(ConnectionReset, AFailedReadIsToldAndStaysFailed)
 {
-    ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0); // a read with nothing there fails
+    reset("");
     consoleinput buffer(ends[0]);
     std::istream in(&buffer);
     char ch = 0;
     EXPECT_EQ(readtokenchar(in, ch), readresult::failed);
-    EXPECT_EQ(readfailure(in), EAGAIN);
-    ASSERT_EQ(write(ends[1], "7\n", 2), 2);
+    EXPECT_EQ(readfailure(in), ECONNRESET);
     expecteveryread(in, readresult::failed);
 }
 
@@ -651,7 +673,7 @@ TEST(ConsoleSession, AfterInterruptedReadsTheEndStillEndsTheSessionAtOnce)
             usleep(150000); // the session waits at the choice prompt, interrupted again and again
             close(input[1]);
         });
-        status = runconsole(input[0], output, err, nullptr);
+        status = runconsole(input[0], output, err, "");
         typist.join();
     }
     EXPECT_EQ(status, 0);
@@ -662,22 +684,17 @@ TEST(ConsoleSession, AfterInterruptedReadsTheEndStillEndsTheSessionAtOnce)
     close(output);
 }
 
-TEST(ConsoleSession, AReadThatFailsInTheMiddleEndsTheSessionWithStatusOne)
+TEST_F(ConnectionReset, AReadThatFailsInTheMiddleEndsTheSessionWithStatusOne)
 {
-    int input[2];
-    ASSERT_EQ(pipe(input), 0);
-    const std::string typed = "14D11xxxx\n1\n";
-    ASSERT_EQ(write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    ASSERT_EQ(fcntl(input[0], F_SETFL, O_NONBLOCK), 0);
+    reset("14D11xxxx\n1\n");
     const int output = memfd_create("output", 0);
     ASSERT_GE(output, 0);
     std::ostringstream err;
-    EXPECT_EQ(runconsole(input[0], output, err, nullptr), 1);
-    EXPECT_EQ(err.str(), "timetable: cannot read standard input: "s + std::strerror(EAGAIN) + "\n");
+    EXPECT_EQ(runconsole(ends[0], output, err, ""), 1);
+    EXPECT_EQ(err.str(),
+              "timetable: cannot read standard input: "s + std::strerror(ECONNRESET) + "\n");
     ASSERT_EQ(lseek(output, 0, SEEK_SET), 0);
     EXPECT_EQ(readall(output), expected::signedin("2") + expected::tableb + expected::pass);
-    close(input[0]);
-    close(input[1]);
     close(output);
 }
 
@@ -691,7 +708,7 @@ TEST(ConsoleSession, AFailedWriteEndsTheSessionWithStatusOne)
     const int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
     std::ostringstream err;
-    EXPECT_EQ(runconsole(input[0], full, err, nullptr), 1);
+    EXPECT_EQ(runconsole(input[0], full, err, ""), 1);
     EXPECT_EQ(err.str(), "timetable: cannot write to standard output\n");
     close(input[0]);
     close(full);

@@ -1,0 +1,156 @@
+// The console session: the sign-in by roll number and the menu loop.
+#include "session.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+#include "console.h"
+#include "services.h"
+#include "timetabledata.h"
+
+namespace {
+
+constexpr std::string_view title = "-------------- TIMETABLE--------------";
+constexpr std::string_view rollprompt = " \n\n  ----------- Enter your Roll number --------";
+
+constexpr std::string_view banner[] = {
+    "-------------------YOU HAVE THE FOLLOWING OPTIONS OF THE MENU TO CHOOSE FROM:-------------------------",
+    "\n\n\t\t\t1.Full Timetable.",
+    "\t\t\t2.Current Courses.",
+    "\t\t\t3.Subject Wise.",
+    "\t\t\t4.edittimetable.",
+};
+
+constexpr std::string_view choiceprompt = "enter choice NUMBER OF THE OPTIONS OF THE MENU";
+constexpr std::string_view exitprompt = "TYPE IN 8 TO EXIT";
+constexpr std::string_view refusal = "ACCESS DENIED -ONLY BY ADMIN";
+constexpr std::string_view notanumber = "not a menu number, try again";
+
+constexpr int exitchoice = 8;
+
+// True when the prefix equals one of the list's entries.
+template <std::size_t count>
+bool inlist(std::string_view prefix, const rollprefixentry (&list)[count])
+{
+    return std::any_of(std::begin(list), std::end(list),
+                       [prefix](const rollprefixentry& entry) { return prefix == entry; });
+}
+
+// Writes the title and the prompt, reads the roll entry and writes its category; false when the
+// input ended or failed first.
+bool signin(std::istream& in, std::ostream& out, std::string_view ADMIN, int& category)
+{
+    writetext(out, title);
+    writeline(out, rollprompt);
+    char entry[rollentrylength];
+    for (char& ch : entry)
+        if (readtokenchar(in, ch) != readresult::got)
+            return false;
+    category = categoryfor(entry, ADMIN);
+    out << category;
+    return true;
+}
+
+// Writes the banner and serves one choice a pass until the user chooses to exit, the input ends or
+// fails, or the output fails.
+void menuloop(int category, std::istream& in, std::ostream& out)
+{
+    for (const std::string_view line : banner)
+        writeline(out, line);
+    bool running = true;
+    while (running && in && out) {
+        writeline(out);
+        writeline(out, choiceprompt);
+        writeline(out, exitprompt);
+        std::optional<int> choice;
+        if (readchoice(in, choice) != readresult::got)
+            return;
+        if (!choice) {
+            if (droprestofline(in) == readresult::got)
+                writeline(out, notanumber);
+            continue;
+        }
+        switch (*choice) {
+        case 1: fulltimetable(category, out); break;
+        case 2: currentcourses(category, out); break;
+        case 3: subjectwise(category, in, out); break;
+        case 4:
+            if (category == administrator)
+                edittimetable(category, in, out);
+            else
+                writeline(out, refusal);
+            break;
+        case exitchoice: running = false; break;
+        default: break;
+        }
+    }
+}
+
+} // namespace
+
+bool validadmincode(std::string_view code)
+{
+    return code.size() == adminlength &&
+           std::all_of(code.begin(), code.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+}
+
+std::optional<std::string_view> admincode(const char* setting, std::ostream& err)
+{
+    const std::string_view ADMIN = setting == nullptr ? "" : setting;
+    if (ADMIN.empty() || validadmincode(ADMIN))
+        return ADMIN;
+    err << "timetable: " << settingname << " must be exactly six lowercase letters a to z"
+        << std::endl;
+    return std::nullopt;
+}
+
+int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN)
+{
+    char rollprefix[prefixlength + 1] = {};
+    std::memcpy(rollprefix, entry, prefixlength);
+    const std::string_view prefix(rollprefix, prefixlength);
+
+    int category = nocategory;
+    if (inlist(prefix, rollno1))
+        category = 1;
+    if (inlist(prefix, rollno2))
+        category = 2;
+    if (inlist(prefix, rollno3))
+        category = 3;
+    if (inlist(prefix, rollno4))
+        category = 4;
+    if (!ADMIN.empty() && ADMIN.size() <= rollentrylength &&
+        std::string_view(entry, ADMIN.size()) == ADMIN)
+        category = administrator;
+    return category;
+}
+
+int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, std::string_view ADMIN)
+{
+    int category = nocategory;
+    if (signin(in, out, ADMIN, category))
+        menuloop(category, in, out);
+    // When the output has failed, nothing the user saw can be trusted: that failure is told first.
+    if (!out.flush()) {
+        err << cannotwrite << std::endl;
+        return exitfailed;
+    }
+    if (const int error = readfailure(in); error != 0) {
+        err << "timetable: cannot read standard input: " << std::strerror(error) << std::endl;
+        return exitfailed;
+    }
+    return exitdone;
+}
+
+int runconsole(int infd, int outfd, std::ostream& err, std::string_view ADMIN)
+{
+    consoleinput input(infd);
+    consoleoutput output(outfd);
+    std::istream in(&input);
+    std::ostream out(&output);
+    in.tie(&out);
+    return runtimetable(in, out, err, ADMIN);
+}
