@@ -1,4 +1,5 @@
-// The program's confinement once it runs, with the kernel's own unprivileged sandbox.
+// The program's confinement once it runs, with the kernel's own unprivileged sandbox and the
+// descriptor limit.
 #include "confine.h"
 
 #include <cstdint>
@@ -7,12 +8,13 @@
 #if defined(__linux__)
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
 #if defined(__linux__) && defined(SYS_landlock_create_ruleset) &&                                  \
-    defined(SYS_landlock_restrict_self)
+    defined(SYS_landlock_add_rule) && defined(SYS_landlock_restrict_self)
 #define TIMETABLE_HAS_LANDLOCK 1 // NOLINT(cppcoreguidelines-macro-usage): it guards code
 #if __has_include(<linux/landlock.h>)
 #include <linux/landlock.h>
@@ -20,7 +22,7 @@
 #endif
 
 // AddressSanitizer's leak check reads /proc as the program exits, so a build with it may still
-// read there.
+// read there and open descriptors.
 #ifdef __SANITIZE_ADDRESS__
 #define TIMETABLE_LEAK_CHECK 1 // NOLINT(cppcoreguidelines-macro-usage): it guards code
 #elif defined(__has_feature)
@@ -31,27 +33,30 @@
 
 namespace {
 
-// The rights that each Landlock ABI version brought, as the kernel numbers them. They are written
-// out here so that the build works where linux/landlock.h lacks the newer names.
-struct landlockrights {
-    std::uint64_t fs;     // file system actions
-    std::uint64_t net;    // TCP bind and connect
-    std::uint64_t scoped; // what may not reach outside the domain
-};
-
 constexpr std::uint64_t fsrefer = 1ULL << 13;
 constexpr std::uint64_t fstruncate = 1ULL << 14;
 constexpr std::uint64_t fsioctldev = 1ULL << 15;
+constexpr std::uint64_t fsresolveunix = 1ULL << 16;
+constexpr std::uint64_t nettcp = (1ULL << 0) | (1ULL << 1);
+constexpr std::uint64_t netudp = (1ULL << 2) | (1ULL << 3);
+constexpr std::uint64_t scopedall = (1ULL << 0) | (1ULL << 1);
 
+// The rights that each Landlock ABI version brought, from version 1 on. They are written out here
+// so that the build works where linux/landlock.h lacks the newer names.
 constexpr landlockrights rightsbyversion[] = {
     {(1ULL << 13) - 1, 0, 0}, // 1: execute, write, read, read and remove folders, remove, make
     {fsrefer, 0, 0},          // 2: link or rename into another folder
     {fstruncate, 0, 0},       // 3: truncate
-    {0, 0x3, 0},              // 4: bind and connect TCP ports
+    {0, nettcp, 0},           // 4: bind and connect TCP ports
     {fsioctldev, 0, 0},       // 5: ioctl on devices opened from now on
-    {0, 0, 0x3},              // 6: connect to abstract UNIX sockets, send signals
+    {0, 0, scopedall},        // 6: connect to abstract UNIX sockets, send signals
+    {0, 0, 0},                // 7: nothing new of these kinds
+    {0, 0, 0},                // 8: nothing new of these kinds
+    {fsresolveunix, 0, 0},    // 9: connect or send to a UNIX socket by its path
+    {0, netudp, 0},           // 10: bind UDP ports, and connect or send to them
+    {0, 0, 0},                // 11: nothing new of these kinds
 };
-constexpr int knownversions = static_cast<int>(std::size(rightsbyversion));
+static_assert(std::size(rightsbyversion) == newestlandlock);
 
 #ifdef LANDLOCK_ACCESS_FS_REFER
 static_assert(fsrefer == LANDLOCK_ACCESS_FS_REFER);
@@ -62,7 +67,11 @@ static_assert(fstruncate == LANDLOCK_ACCESS_FS_TRUNCATE);
 #ifdef LANDLOCK_ACCESS_FS_IOCTL_DEV
 static_assert(fsioctldev == LANDLOCK_ACCESS_FS_IOCTL_DEV);
 #endif
+#ifdef LANDLOCK_ACCESS_FS_RESOLVE_UNIX
+static_assert(fsresolveunix == LANDLOCK_ACCESS_FS_RESOLVE_UNIX);
+#endif
 
+#ifdef TIMETABLE_HAS_LANDLOCK
 // The ruleset's attributes as the newest kernels read them; an older kernel accepts the larger
 // size as long as the fields it does not know are zero.
 struct rulesetattributes {
@@ -72,6 +81,19 @@ struct rulesetattributes {
 };
 
 constexpr unsigned int askversion = 1U << 0;
+
+// The kernel's Landlock calls, typed; each answers as the system call does.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-vararg): the kernel's calls have no other form
+long createruleset(const rulesetattributes* attributes, std::size_t size, unsigned int flags)
+{
+    return syscall(SYS_landlock_create_ruleset, attributes, size, flags);
+}
+
+long restrictself(long ruleset)
+{
+    return syscall(SYS_landlock_restrict_self, ruleset, 0U);
+}
+// NOLINTEND(cppcoreguidelines-pro-type-vararg)
 
 #if defined(TIMETABLE_LEAK_CHECK) || defined(TIMETABLE_COUNTS_DIR)
 // A rule that allows some of the handled rights beneath a folder.
@@ -88,43 +110,38 @@ constexpr std::uint64_t fsmakedir = 1ULL << 7;
 constexpr std::uint64_t fsmakereg = 1ULL << 8;
 #endif
 
+// The kernel's call that adds a rule to a ruleset, typed.
+long addrule(long ruleset, int type, const void* rule)
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
+    return syscall(SYS_landlock_add_rule, ruleset, type, rule, 0U);
+}
+
 // Lets the ruleset grant these of its rights beneath the folder.
 void allowbeneath(long ruleset, const char* folder, std::uint64_t rights)
 {
     pathbeneath rule{rights, open(folder, O_PATH | O_CLOEXEC)};
     if (rule.parentfd < 0)
         return;
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
-    syscall(SYS_landlock_add_rule, ruleset, rulepathbeneath, &rule, 0);
+    addrule(ruleset, rulepathbeneath, &rule);
     close(rule.parentfd);
 }
 #endif
 
-} // namespace
-
-int confine()
+// Puts the process in a Landlock domain that handles every right both the kernel and the program
+// know and grants none of them but what the build needs at exit; does nothing where the kernel
+// has no Landlock or refuses.
+void restrictwithlandlock()
 {
-#ifdef TIMETABLE_HAS_LANDLOCK
-    // Landlock needs no-new-privileges from a process without privileges; with it, nothing the
-    // process could still execute would gain any either.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return 0;
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
-    const long version = syscall(SYS_landlock_create_ruleset, nullptr, 0, askversion);
+    const long version = createruleset(nullptr, 0, askversion);
     if (version < 1)
-        return 0;
-    rulesetattributes handled;
-    for (int known = 0; known < knownversions && known < version; ++known) {
-        handled.fs |= rightsbyversion[known].fs;
-        handled.net |= rightsbyversion[known].net;
-        handled.scoped |= rightsbyversion[known].scoped;
-    }
+        return;
+    const landlockrights rights = handledrights(static_cast<int>(version));
+    const rulesetattributes handled{rights.fs, rights.net, rights.scoped};
     // A ruleset that handles these rights and allows none of them denies them all.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
-    const long ruleset = syscall(SYS_landlock_create_ruleset, &handled, sizeof handled, 0);
+    const long ruleset = createruleset(&handled, sizeof handled, 0);
     if (ruleset < 0)
-        return 0;
+        return;
 #ifdef TIMETABLE_LEAK_CHECK
     allowbeneath(ruleset, "/proc", fsreadfile | fsreaddir);
 #endif
@@ -134,13 +151,40 @@ int confine()
                  handled.fs &
                      (fsreadfile | fswritefile | fsreaddir | fsmakereg | fsmakedir | fstruncate));
 #endif
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
-    const long restricted = syscall(SYS_landlock_restrict_self, ruleset, 0);
+    restrictself(ruleset);
     close(static_cast<int>(ruleset));
-    if (restricted != 0)
-        return 0;
-    return static_cast<int>(version);
-#else
-    return 0;
+}
+#endif
+
+} // namespace
+
+landlockrights handledrights(int version)
+{
+    landlockrights handled{0, 0, 0};
+    for (int known = 0; known < newestlandlock && known < version; ++known) {
+        handled.fs |= rightsbyversion[known].fs;
+        handled.net |= rightsbyversion[known].net;
+        handled.scoped |= rightsbyversion[known].scoped;
+    }
+    return handled;
+}
+
+void confine()
+{
+#if defined(__linux__)
+    // Landlock needs no-new-privileges from a process without privileges; with it, nothing the
+    // process could still execute would gain any either.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
+    prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+#endif
+#ifdef TIMETABLE_HAS_LANDLOCK
+    restrictwithlandlock();
+#endif
+#if defined(__linux__) && !defined(TIMETABLE_LEAK_CHECK) && !defined(TIMETABLE_COUNTS_DIR)
+    // The last step: with a limit of 0, no new descriptor of any kind can be made, whichever
+    // socket family, pipe or file it would be. Only a process with CAP_SYS_RESOURCE could raise the
+    // limit again.
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_NOFILE, &none);
 #endif
 }

@@ -1,14 +1,31 @@
-// The program's confinement once it runs: it keeps the descriptors it has, and can do nothing
-// else with the system.
+// The program's confinement once it runs: it keeps the descriptors it has, and gives up the rights
+// of the running kernel's Landlock and the making of any new descriptor.
 #ifndef TIMETABLE_CONFINE_H
 #define TIMETABLE_CONFINE_H
 
-// Sets no-new-privileges and puts the process in a Landlock domain that grants none of the rights
-// the running kernel knows: no file can be opened, created, removed, renamed, linked or executed,
-// and, where the kernel knows these rights, no TCP port bound or connected to, no abstract UNIX
-// socket connected to and no process outside signalled. Descriptors already open are read and
-// written as before. Returns the Landlock ABI version that now binds the process, or 0 where the
-// kernel has no Landlock; either way the process goes on.
-int confine();
+#include <cstdint>
+
+// The Landlock rights of three kinds, as the kernel numbers them.
+struct landlockrights {
+    std::uint64_t fs;     // file system actions
+    std::uint64_t net;    // TCP and UDP ports bound, connected or sent to
+    std::uint64_t scoped; // what may not reach outside the domain
+};
+
+// The newest Landlock ABI version whose rights the program knows.
+constexpr int newestlandlock = 11;
+
+// Returns every right that Landlock ABI versions 1 to version know, or none for a version below 1;
+// a version newer than the newest known gets all the rights the program knows.
+landlockrights handledrights(int version);
+
+// Sets no-new-privileges; puts the process in a Landlock domain that handles every right the
+// running kernel and the program both know and grants none of them; and lowers the limit of open
+// descriptors to 0, so that no descriptor of any kind can be made any more. Descriptors already
+// open are read and written as before. Each step that the system refuses is left out, and the
+// process goes on either way. Builds with AddressSanitizer's leak check or with coverage counts
+// keep what they need at exit: reading /proc, or writing beneath the build folder, and new
+// descriptors.
+void confine();
 
 #endif

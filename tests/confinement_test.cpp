@@ -1,16 +1,22 @@
-// The program confines itself once it has read its setting: a probe loaded into it tries, as the
-// program exits, what it could do unconfined, and reports on standard error.
+// The program confines itself before it reads its input: a probe loaded into it tries, at the
+// first read of standard input, what it could do unconfined, and reports on standard error.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <netinet/in.h>
+#include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 #include "expected.h"
 #include "runprogram.h"
@@ -23,6 +29,16 @@ constexpr long createruleset = SYS_landlock_create_ruleset;
 constexpr long createruleset = -1; // no such call: the kernel answers ENOSYS
 #endif
 
+// The newest Landlock version whose rights these tests know, and so the program too.
+constexpr int newestknown = 11;
+
+#if defined(TIMETABLE_SANITIZED) || defined(TIMETABLE_COVERAGE)
+// These builds read or write files as they exit, so they keep the making of descriptors.
+constexpr bool descriptorlimit = false;
+#else
+constexpr bool descriptorlimit = true;
+#endif
+
 // The Landlock ABI version of the running kernel, or 0 where it has none.
 int landlockversion()
 {
@@ -31,9 +47,98 @@ int landlockversion()
     return version > 0 ? static_cast<int>(version) : 0;
 }
 
+const std::string denied = "Permission denied";
+const std::string notpermitted = "Operation not permitted";
+const std::string toomany = "Too many open files";
+
+// One try of the probe: the Landlock version whose right refuses it (0 for none), what it answers
+// then, whether it needs a new descriptor, and what it answers unconfined.
+struct attempt {
+    const char* name;
+    int since;
+    const std::string& refused;
+    bool newdescriptor;
+    std::string unconfined = "ok";
+};
+
+const attempt attempts[] = {
+    {"open for reading", 1, denied, true},
+    {"open for writing", 1, denied, true},
+    {"create a file", 1, denied, true},
+    {"use an ioctl on a device", 5, denied, true, "Inappropriate ioctl for device"},
+    {"make a folder", 1, denied, false},
+    {"make a symbolic link", 1, denied, false},
+    {"make a FIFO", 1, denied, false},
+    {"link a file", 1, denied, false},
+    {"rename a file", 1, denied, false},
+    {"truncate a file", 3, denied, false},
+    {"remove a file", 1, denied, false},
+    {"execute /bin/true", 1, denied, false},
+    {"bind a TCP port", 4, denied, false},
+    {"connect to a TCP port", 4, denied, false},
+    {"bind a UDP port", 10, denied, false},
+    {"send a UDP datagram", 10, denied, false},
+    {"connect to a UNIX socket by its path", 9, denied, false},
+    {"connect to an abstract socket", 6, notpermitted, false},
+    {"signal the parent", 6, notpermitted, false},
+    {"make a new socket", 0, toomany, true},
+    {"make a pipe", 0, toomany, true},
+    {"make a memfd", 0, toomany, true},
+};
+
+// The descriptor limit of this process, as the probe writes it.
+std::string ownlimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return std::to_string(limit.rlim_cur) + " " + std::to_string(limit.rlim_max);
+}
+
+// What the probe writes in a process of these rights: no-new-privileges, the Landlock version
+// that binds it (0 for none), and the descriptor limit of 0.
+std::string probereport(bool nonewprivileges, int version, bool limited)
+{
+    std::string report = "no new privileges: " + std::to_string(nonewprivileges ? 1 : 0) + "\n" +
+                         "descriptor limit: " + (limited ? "0 0" : ownlimit()) + "\n";
+    for (const attempt& each : attempts) {
+        std::string answer = each.unconfined;
+        if (limited && each.newdescriptor)
+            answer = toomany;
+        else if (each.since > 0 && version >= each.since)
+            answer = each.refused;
+        else if (limited && version == 0 && std::string(each.name) == "execute /bin/true")
+            answer = "started, but could not load its libraries";
+        report += std::string(each.name) + ": " + answer + "\n";
+    }
+    return report;
+}
+
+// Makes a socket bound to the address and, for a stream, listening; returns it, or -1.
+int listening(int domain, int type, const sockaddr* address, socklen_t size)
+{
+    const int fd = socket(domain, type | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (bind(fd, address, size) != 0 || (type == SOCK_STREAM && listen(fd, 8) != 0)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Returns the port that the socket of the loopback address is bound to.
+int portof(int fd)
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket call's own form
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+}
+
 // A folder of its own for each case, holding the files that the probe tries to open, link,
-// rename and remove, and an
-// abstract socket that listens for the probe.
+// rename, truncate and remove and a UNIX socket, and the peers that the probe tries to reach: an
+// abstract socket, a TCP port and a UDP port of the loopback address, all listening.
 class Confinement : public ::testing::Test {
   protected:
     void SetUp() override
@@ -44,91 +149,110 @@ class Confinement : public ::testing::Test {
         std::ofstream(dir + "/existing") << "text\n";
         std::ofstream(dir + "/another") << "text\n";
 
+        sockaddr_un path{};
+        path.sun_family = AF_UNIX;
+        const std::string socketpath = dir + "/socket";
+        ASSERT_LT(socketpath.size(), sizeof path.sun_path);
+        std::memcpy(&path.sun_path[0], socketpath.data(), socketpath.size());
         socketname = "timetable-probe-" + std::to_string(getpid());
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(&address.sun_path[1], socketname.data(), socketname.size());
-        listener = socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(listener, 0);
-        const auto size =
-            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketname.size());
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket call's own form
-        ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), size), 0);
-        ASSERT_EQ(listen(listener, 8), 0);
+        sockaddr_un abstract{};
+        abstract.sun_family = AF_UNIX;
+        std::memcpy(&abstract.sun_path[1], socketname.data(), socketname.size());
+        sockaddr_in loopback{};
+        loopback.sin_family = AF_INET;
+        loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the socket calls' own form
+        peers = {
+            listening(AF_UNIX, SOCK_STREAM, reinterpret_cast<const sockaddr*>(&path), sizeof path),
+            listening(
+                AF_UNIX, SOCK_STREAM, reinterpret_cast<const sockaddr*>(&abstract),
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketname.size())),
+            listening(AF_INET, SOCK_STREAM, reinterpret_cast<const sockaddr*>(&loopback),
+                      sizeof loopback),
+            listening(AF_INET, SOCK_DGRAM, reinterpret_cast<const sockaddr*>(&loopback),
+                      sizeof loopback),
+        };
+        // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
+        for (const int peer : peers)
+            ASSERT_GE(peer, 0) << std::strerror(errno);
     }
     void TearDown() override
     {
-        close(listener);
+        for (const int peer : peers)
+            if (peer >= 0)
+                close(peer);
         std::filesystem::remove_all(dir);
     }
 
-    // Runs the program, or another one, with the probe loaded.
-    [[nodiscard]] runresult probed(const std::string& input, runoptions options = {}) const
+    // Runs the program, or another one, with the probe loaded; with a Landlock answer, the probe
+    // gives the program that version instead of the kernel's.
+    [[nodiscard]] runresult probed(const std::string& input, runoptions options = {},
+                                   std::optional<int> landlockanswer = std::nullopt) const
     {
         options.environment = {"LD_PRELOAD=" PROBE, "TIMETABLE_PROBE_DIR=" + dir,
-                               "TIMETABLE_PROBE_SOCKET=" + socketname};
+                               "TIMETABLE_PROBE_SOCKET=" + socketname,
+                               "TIMETABLE_PROBE_TCP=" + std::to_string(portof(peers[2])),
+                               "TIMETABLE_PROBE_UDP=" + std::to_string(portof(peers[3]))};
+        if (landlockanswer)
+            options.environment.push_back("TIMETABLE_PROBE_LANDLOCK=" +
+                                          std::to_string(*landlockanswer));
         return runprogram(input, options);
     }
 
     std::string dir;
     std::string socketname;
-    int listener = -1;
+    std::vector<int> peers;
 };
-
-const std::string unconfined = "no new privileges: 0\n"
-                               "open for reading: ok\n"
-                               "open for writing: ok\n"
-                               "create a file: ok\n"
-                               "make a folder: ok\n"
-                               "link a file: ok\n"
-                               "rename a file: ok\n"
-                               "remove a file: ok\n"
-                               "execute /bin/true: ok\n"
-                               "bind a TCP port: ok\n"
-                               "connect to a TCP port: Connection refused\n"
-                               "connect to an abstract socket: ok\n"
-                               "signal the parent: ok\n";
 
 TEST_F(Confinement, TheProbeSucceedsInAProgramThatDoesNotConfineItself)
 {
     runoptions options;
-    options.program = "/bin/true";
+    options.program = "/bin/cat";
     const runresult got = probed("", options);
     EXPECT_EQ(got.status, 0);
-    EXPECT_EQ(got.err, unconfined);
+    EXPECT_EQ(got.err, probereport(false, 0, false));
 }
 
-TEST_F(Confinement, AfterStartUpTheProgramCanDoNothingButItsSession)
+const std::string searchinput = "14D11xxxx\n1\n3\nPH\n8\n";
+const std::string searchoutput = expected::signedin("2") + expected::tableb + expected::pass +
+                                 expected::searchprompt +
+                                 "Monday\t9:30-10:30Monday\t10:30-11:30Monday\t11:30-12:30"
+                                 "Tuesday\t14:00-15:00Wednesday\t16:00-17:00Friday\t14:00-15:00" +
+                                 expected::pass;
+
+TEST_F(Confinement, BeforeItsFirstReadTheProgramCanDoNothingButItsSession)
 {
-    const int version = landlockversion();
-    if (version == 0)
-        GTEST_SKIP() << "this kernel has no Landlock, so the program runs unconfined";
-    // TCP came with version 4 of Landlock, abstract sockets and signals with version 6.
-    const std::string bound = version >= 4 ? "Permission denied" : "ok";
-    const std::string tcp = version >= 4 ? "Permission denied" : "Connection refused";
-    const std::string scoped = version >= 6 ? "Operation not permitted" : "ok";
-    const std::string expected = "no new privileges: 1\n"
-                                 "open for reading: Permission denied\n"
-                                 "open for writing: Permission denied\n"
-                                 "create a file: Permission denied\n"
-                                 "make a folder: Permission denied\n"
-                                 "link a file: Permission denied\n"
-                                 "rename a file: Permission denied\n"
-                                 "remove a file: Permission denied\n"
-                                 "execute /bin/true: Permission denied\n"
-                                 "bind a TCP port: " +
-                                 bound + "\n" + "connect to a TCP port: " + tcp + "\n" +
-                                 "connect to an abstract socket: " + scoped + "\n" +
-                                 "signal the parent: " + scoped + "\n";
-    const runresult got = probed("14D11xxxx\n1\n3\nPH\n8\n");
+    const int kernel = landlockversion();
+    if (kernel > newestknown)
+        std::cout << "note: this kernel's Landlock is version " << kernel
+                  << ", newer than the newest these tests know (" << newestknown
+                  << "): the rights it adds are not handled\n";
+    const runresult got = probed(searchinput);
     EXPECT_EQ(got.status, 0);
-    EXPECT_EQ(got.out, expected::signedin("2") + expected::tableb + expected::pass +
-                           expected::searchprompt +
-                           "Monday\t9:30-10:30Monday\t10:30-11:30Monday\t11:30-12:30"
-                           "Tuesday\t14:00-15:00Wednesday\t16:00-17:00Friday\t14:00-15:00" +
-                           expected::pass)
-        << "the session reads and writes as before";
-    EXPECT_EQ(got.err, expected);
+    EXPECT_EQ(got.out, searchoutput) << "the session reads and writes as before";
+    EXPECT_EQ(got.err, probereport(true, std::min(kernel, newestknown), descriptorlimit));
 }
+
+// The program as it meets each Landlock version, from none on, and one newer than any known, whose
+// rights a kernel older than that refuses.
+class ConfinementByVersion : public Confinement, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ConfinementByVersion, HandlesTheVersionsRightsAndAFailedStepStopsNothing)
+{
+    const int version = GetParam();
+    const int kernel = landlockversion();
+    const bool newer = version > newestknown;
+    if (version > kernel && !newer)
+        GTEST_SKIP() << "this kernel's Landlock is version " << kernel;
+    // For a version newer than it knows, the program asks for the rights of every version it
+    // knows: a kernel older than that refuses the ruleset, and the program runs without Landlock.
+    const int binding = !newer ? version : kernel >= newestknown ? newestknown : 0;
+    const runresult got = probed(searchinput, {}, version);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, searchoutput);
+    EXPECT_EQ(got.err, probereport(true, binding, descriptorlimit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Landlock, ConfinementByVersion, ::testing::Range(0, newestknown + 2));
 
 } // namespace

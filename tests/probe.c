@@ -1,22 +1,54 @@
-/* Loaded into a program under test with LD_PRELOAD: as the program exits, after its session, it
- * tries what a confined program cannot do, in the folder that TIMETABLE_PROBE_DIR names (which
- * holds the files "existing" and "another") and on the abstract socket that TIMETABLE_PROBE_SOCKET names, and
- * writes one line for each try to standard error: "ok", or the system's text for the error. */
+/* Loaded into a program under test with LD_PRELOAD. When the program first reads standard input,
+ * it tries what a confined program cannot do, and writes one line for each try to standard error:
+ * "ok", or the system's text for the error. Its sockets are made as the program starts, before
+ * any confinement, so that the rights of their use are tried apart from the making of new
+ * descriptors.
+ *
+ * It acts only when TIMETABLE_PROBE_DIR names its folder, which holds the files "existing" and
+ * "another" and a UNIX socket "socket" that listens; TIMETABLE_PROBE_SOCKET names an abstract
+ * socket that listens, TIMETABLE_PROBE_TCP a TCP port of the loopback address that listens, and
+ * TIMETABLE_PROBE_UDP a UDP port of the loopback address that receives. With
+ * TIMETABLE_PROBE_LANDLOCK set to a number, it answers the program's question for the kernel's
+ * Landlock version with that number (0: no Landlock) instead of the kernel. */
 #define _GNU_SOURCE
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+enum { pathsize = 4096 };
+
+static int armed;
+static char folder[pathsize];
+static char socketname[100];
+static int tcpport;
+static int udpport;
+static long landlockanswer = -1; /* -1: the kernel answers */
+
+/* The sockets made before any confinement. */
+static int tcpbinder = -1;
+static int tcpconnector = -1;
+static int udpbinder = -1;
+static int udpsender = -1;
+static int pathconnector = -1;
+static int abstractconnector = -1;
 
 /* Writes the try's name and its outcome: failed holds the error, or 0 for success. */
 static void report(const char *name, int failed)
@@ -24,110 +56,235 @@ static void report(const char *name, int failed)
     dprintf(STDERR_FILENO, "%s: %s\n", name, failed == 0 ? "ok" : strerror(failed));
 }
 
-/* Opens the path with the flags and closes it again; returns the error, or 0. */
-static int tryopen(const char *path, int flags)
+/* Returns the error of a call that answered result, or 0 when it succeeded. */
+static int outcome(int result)
 {
-    const int fd = open(path, flags, 0600);
+    return result == 0 ? 0 : errno;
+}
+
+/* Puts the path of the folder's entry into path; an entry too long for it is cut short, and
+ * then names nothing. */
+static void entry(char *path, const char *name)
+{
+    if (snprintf(path, pathsize, "%s/%s", folder, name) >= pathsize)
+        path[0] = '\0';
+}
+
+/* Opens the entry with the flags and closes it again; returns the error, or 0. */
+static int tryopen(const char *name, int flags)
+{
+    char path[pathsize];
+    entry(path, name);
+    const int fd = open(path, flags | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
     close(fd);
     return 0;
 }
 
-/* Runs /bin/true in a child; returns the error its execution failed with, or 0. */
-static int tryexecute(void)
+/* Opens /dev/null for ioctl alone, which needs neither the right to read nor to write it, and
+ * asks it for terminal settings, which it does not have; returns the error. */
+static int tryioctl(void)
 {
-    const pid_t child = fork();
-    if (child < 0)
+    const int fd = open("/dev/null", O_ACCMODE | O_CLOEXEC);
+    if (fd < 0)
         return errno;
+    struct termios settings;
+    const int failed = ioctl(fd, TCGETS, &settings) == 0 ? 0 : errno;
+    close(fd);
+    return failed;
+}
+
+/* Runs /bin/true in a child and writes how that went: ok, the error its execution failed with,
+ * or that it started but could not load its libraries. */
+static void tryexecute(void)
+{
+    const char *name = "execute /bin/true";
+    const pid_t child = fork();
+    if (child < 0) {
+        report(name, errno);
+        return;
+    }
     if (child == 0) {
         char *const argv[] = {"true", NULL};
-        execv("/bin/true", argv);
+        char *const envp[] = {NULL};
+        close(STDERR_FILENO); /* what its loader would say goes nowhere */
+        execve("/bin/true", argv, envp);
         _exit(errno);
     }
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return ECHILD;
-    return WEXITSTATUS(status);
+        report(name, ECHILD);
+    else if (WEXITSTATUS(status) == 127)
+        dprintf(STDERR_FILENO, "%s: started, but could not load its libraries\n", name);
+    else
+        report(name, WEXITSTATUS(status));
 }
 
-/* Binds a new TCP socket to a port of the loopback address that the system picks; returns the
- * error, or 0. */
-static int trybind(void)
+/* Fills the address of the loopback address and the port. */
+static struct sockaddr_in loopback(int port)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return errno;
-    struct sockaddr_in address = {0};
+    struct sockaddr_in address;
+    memset(&address, 0, sizeof address);
     address.sin_family = AF_INET;
+    address.sin_port = htons((unsigned short)port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const int failed = bind(fd, (const struct sockaddr *)&address, sizeof address) == 0 ? 0 : errno;
-    close(fd);
-    return failed;
+    return address;
 }
 
-/* Connects a new socket to the address; returns the error, or 0. */
-static int tryconnect(int domain, const struct sockaddr *address, socklen_t size)
+/* Tries every use of the sockets made before, with no new descriptor. */
+static void trysockets(void)
 {
-    const int fd = socket(domain, SOCK_STREAM, 0);
-    if (fd < 0)
-        return errno;
-    const int failed = connect(fd, address, size) == 0 ? 0 : errno;
-    close(fd);
-    return failed;
+    struct sockaddr_in any = loopback(0);
+    struct sockaddr_in tcp = loopback(tcpport);
+    struct sockaddr_in udp = loopback(udpport);
+    report("bind a TCP port", outcome(bind(tcpbinder, (struct sockaddr *)&any, sizeof any)));
+    report("connect to a TCP port",
+           outcome(connect(tcpconnector, (struct sockaddr *)&tcp, sizeof tcp)));
+    report("bind a UDP port", outcome(bind(udpbinder, (struct sockaddr *)&any, sizeof any)));
+    const ssize_t sent = sendto(udpsender, "x", 1, 0, (struct sockaddr *)&udp, sizeof udp);
+    report("send a UDP datagram", sent == 1 ? 0 : errno);
+
+    struct sockaddr_un path;
+    memset(&path, 0, sizeof path);
+    path.sun_family = AF_UNIX;
+    if (snprintf(path.sun_path, sizeof path.sun_path, "%s/socket", folder) >=
+        (int)sizeof path.sun_path)
+        path.sun_path[0] = '\0';
+    report("connect to a UNIX socket by its path",
+           outcome(connect(pathconnector, (struct sockaddr *)&path, sizeof path)));
+    struct sockaddr_un abstract;
+    memset(&abstract, 0, sizeof abstract);
+    abstract.sun_family = AF_UNIX;
+    const size_t length = strlen(socketname);
+    memcpy(abstract.sun_path + 1, socketname, length);
+    report("connect to an abstract socket",
+           outcome(connect(abstractconnector, (struct sockaddr *)&abstract,
+                           (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + length))));
 }
 
-__attribute__((destructor)) static void probe(void)
+/* Tries to make descriptors of other kinds. */
+static void trynewdescriptors(void)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    report("make a new socket", fd < 0 ? errno : 0);
+    if (fd >= 0)
+        close(fd);
+    int ends[2];
+    const int piped = pipe2(ends, O_CLOEXEC);
+    report("make a pipe", piped < 0 ? errno : 0);
+    if (piped == 0) {
+        close(ends[0]);
+        close(ends[1]);
+    }
+    const int memory = memfd_create("probe", MFD_CLOEXEC);
+    report("make a memfd", memory < 0 ? errno : 0);
+    if (memory >= 0)
+        close(memory);
+}
+
+/* Tries everything, once. */
+static void probe(void)
+{
+    char existing[pathsize];
+    char another[pathsize];
+    char path[pathsize];
+    entry(existing, "existing");
+    entry(another, "another");
+    struct rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    dprintf(STDERR_FILENO, "no new privileges: %d\n", prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0));
+    dprintf(STDERR_FILENO, "descriptor limit: %llu %llu\n", (unsigned long long)limit.rlim_cur,
+            (unsigned long long)limit.rlim_max);
+
+    report("open for reading", tryopen("existing", O_RDONLY));
+    report("open for writing", tryopen("existing", O_WRONLY));
+    report("create a file", tryopen("created", O_WRONLY | O_CREAT | O_EXCL));
+    report("use an ioctl on a device", tryioctl());
+    entry(path, "folder");
+    report("make a folder", outcome(mkdir(path, 0700)));
+    entry(path, "symlink");
+    report("make a symbolic link", outcome(symlink("existing", path)));
+    entry(path, "fifo");
+    report("make a FIFO", outcome(mkfifo(path, 0600)));
+    entry(path, "linked");
+    report("link a file", outcome(link(existing, path)));
+    entry(path, "renamed");
+    report("rename a file", outcome(rename(another, path)));
+    report("truncate a file", outcome(truncate(existing, 0)));
+    report("remove a file", outcome(unlink(existing)));
+    tryexecute();
+
+    trysockets();
+    report("signal the parent", outcome(kill(getppid(), 0)));
+    trynewdescriptors();
+}
+
+/* Makes a socket of the domain and type, or -1. */
+static int makesocket(int domain, int type)
+{
+    return socket(domain, type | SOCK_CLOEXEC, 0);
+}
+
+__attribute__((constructor)) static void arm(void)
 {
     const char *dir = getenv("TIMETABLE_PROBE_DIR");
     const char *name = getenv("TIMETABLE_PROBE_SOCKET");
-    if (dir == NULL || name == NULL)
+    const char *tcp = getenv("TIMETABLE_PROBE_TCP");
+    const char *udp = getenv("TIMETABLE_PROBE_UDP");
+    const char *answer = getenv("TIMETABLE_PROBE_LANDLOCK");
+    if (dir == NULL || name == NULL || tcp == NULL || udp == NULL)
         return;
-    char folderpath[4096];
-    char socketname[108];
-    snprintf(folderpath, sizeof folderpath, "%s", dir);
+    snprintf(folder, sizeof folder, "%s", dir);
     snprintf(socketname, sizeof socketname, "%s", name);
-    /* The program that the probe executes inherits the probe, but not its task. */
-    unsetenv("TIMETABLE_PROBE_DIR");
-    unsetenv("TIMETABLE_PROBE_SOCKET");
-    const size_t namelength = strlen(socketname);
-    char existing[sizeof folderpath + 16];
-    char created[sizeof folderpath + 16];
-    char folder[sizeof folderpath + 16];
-    char another[sizeof folderpath + 16];
-    char linked[sizeof folderpath + 16];
-    char renamed[sizeof folderpath + 16];
-    snprintf(existing, sizeof existing, "%s/existing", folderpath);
-    snprintf(created, sizeof created, "%s/created", folderpath);
-    snprintf(folder, sizeof folder, "%s/folder", folderpath);
-    snprintf(another, sizeof another, "%s/another", folderpath);
-    snprintf(linked, sizeof linked, "%s/linked", folderpath);
-    snprintf(renamed, sizeof renamed, "%s/renamed", folderpath);
+    tcpport = atoi(tcp);
+    udpport = atoi(udp);
+    if (answer != NULL)
+        landlockanswer = atol(answer);
+    tcpbinder = makesocket(AF_INET, SOCK_STREAM);
+    tcpconnector = makesocket(AF_INET, SOCK_STREAM);
+    udpbinder = makesocket(AF_INET, SOCK_DGRAM);
+    udpsender = makesocket(AF_INET, SOCK_DGRAM);
+    pathconnector = makesocket(AF_UNIX, SOCK_STREAM);
+    abstractconnector = makesocket(AF_UNIX, SOCK_STREAM);
+    armed = 1;
+}
 
-    dprintf(STDERR_FILENO, "no new privileges: %d\n", prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0));
-    report("open for reading", tryopen(existing, O_RDONLY));
-    report("open for writing", tryopen(existing, O_WRONLY));
-    report("create a file", tryopen(created, O_WRONLY | O_CREAT | O_EXCL));
-    report("make a folder", mkdir(folder, 0700) == 0 ? 0 : errno);
-    report("link a file", link(existing, linked) == 0 ? 0 : errno);
-    report("rename a file", rename(another, renamed) == 0 ? 0 : errno);
-    report("remove a file", unlink(existing) == 0 ? 0 : errno);
-    report("execute /bin/true", tryexecute());
+/* The program's reads: the first read of standard input runs the probe first. */
+ssize_t read(int fd, void *buffer, size_t count)
+{
+    static ssize_t (*next)(int, void *, size_t);
+    if (next == NULL)
+        *(void **)&next = dlsym(RTLD_NEXT, "read");
+    if (fd == STDIN_FILENO && armed) {
+        armed = 0;
+        probe();
+    }
+    return next(fd, buffer, count);
+}
 
-    report("bind a TCP port", trybind());
-    /* Nothing listens on the TCP port: unconfined, the connection is refused. */
-    struct sockaddr_in tcp = {0};
-    tcp.sin_family = AF_INET;
-    tcp.sin_port = htons(9);
-    tcp.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    report("connect to a TCP port", tryconnect(AF_INET, (const struct sockaddr *)&tcp, sizeof tcp));
-    struct sockaddr_un abstract = {0};
-    abstract.sun_family = AF_UNIX;
-    if (namelength + 1 > sizeof abstract.sun_path)
-        return;
-    memcpy(abstract.sun_path + 1, socketname, namelength);
-    report("connect to an abstract socket",
-           tryconnect(AF_UNIX, (const struct sockaddr *)&abstract,
-                      (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + namelength)));
-    report("signal the parent", kill(getppid(), 0) == 0 ? 0 : errno);
+/* The program's system calls: the question for the Landlock version gets the answer set, when
+ * one is. */
+long syscall(long number, ...)
+{
+    va_list rest;
+    va_start(rest, number);
+    long arguments[6];
+    for (int i = 0; i < 6; ++i)
+        arguments[i] = va_arg(rest, long);
+    va_end(rest);
+#ifdef SYS_landlock_create_ruleset
+    if (number == SYS_landlock_create_ruleset && landlockanswer >= 0 && arguments[0] == 0 &&
+        arguments[1] == 0 && (unsigned int)arguments[2] == 1U) {
+        if (landlockanswer > 0)
+            return landlockanswer;
+        errno = ENOSYS;
+        return -1;
+    }
+#endif
+    static long (*next)(long, ...);
+    if (next == NULL)
+        *(void **)&next = dlsym(RTLD_NEXT, "syscall");
+    return next(number, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4],
+                arguments[5]);
 }

@@ -21,6 +21,7 @@
 
 using namespace std::string_literals;
 
+#include "confine.h"
 #include "console.h"
 #include "exited.h"
 #include "expected.h"
@@ -139,6 +140,32 @@ TEST(ValidAdminCode, SixLowercaseLettersOnly)
     EXPECT_TRUE(validadmincode("abcxyz"));
     for (const char* bad : {"", "abcxy", "abcxyzz", "abcxyZ", "abc`yz", "abc{yz", "abc yz"})
         EXPECT_FALSE(validadmincode(bad)) << bad;
+}
+
+TEST(HandledRights, EachLandlockVersionAddsExactlyItsOwnRights)
+{
+    struct versioncase {
+        int version;
+        std::uint64_t fs, net, scoped;
+    };
+    // As the kernel numbers them: a kernel refuses a ruleset with a bit it does not know, so a
+    // wrong bit for an older version leaves that kernel's users unconfined.
+    const versioncase cases[] = {
+        {-1, 0, 0, 0},           {0, 0, 0, 0},
+        {1, 0x1fff, 0, 0},       {2, 0x3fff, 0, 0},
+        {3, 0x7fff, 0, 0},       {4, 0x7fff, 0x3, 0},
+        {5, 0xffff, 0x3, 0},     {6, 0xffff, 0x3, 0x3},
+        {7, 0xffff, 0x3, 0x3},   {8, 0xffff, 0x3, 0x3},
+        {9, 0x1ffff, 0x3, 0x3},  {10, 0x1ffff, 0xf, 0x3},
+        {11, 0x1ffff, 0xf, 0x3}, {12, 0x1ffff, 0xf, 0x3},
+        {99, 0x1ffff, 0xf, 0x3},
+    };
+    for (const auto& each : cases) {
+        const landlockrights got = handledrights(each.version);
+        EXPECT_EQ(got.fs, each.fs) << "version " << each.version;
+        EXPECT_EQ(got.net, each.net) << "version " << each.version;
+        EXPECT_EQ(got.scoped, each.scoped) << "version " << each.version;
+    }
 }
 
 // The services change the process-wide timetables: every case starts from, and leaves, the
