@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ struct cutsession {
     const char* shows;
     const char* admin; // nullptr for unset
     std::string input;
+    std::string output; // what the whole session writes
 };
 
 void PrintTo(const cutsession& s, std::ostream* os)
@@ -40,6 +42,7 @@ TEST_P(CutAtEveryByte, EndsWithStatusZeroAndAPrefixOfTheWholeOutput)
         options.admin = s.admin;
     const runresult whole = runprogram(s.input, options);
     ASSERT_EQ(whole.status, 0);
+    ASSERT_EQ(whole.out, s.output) << "the uncut session, which every cut must be a start of";
     options.timeoutseconds = 1;
     for (std::size_t cut = 0; cut < s.input.size(); ++cut) {
         const runresult part = runprogram(s.input.substr(0, cut), options);
@@ -51,11 +54,24 @@ TEST_P(CutAtEveryByte, EndsWithStatusZeroAndAPrefixOfTheWholeOutput)
     }
 }
 
+const std::string editedb = header +
+                            "MondayPH 117PH 117PH 117MA 105CH\n"
+                            "TuesdayPH 107BB 101\n"
+                            "WednesdayMA 105MA TUTCH TUTPH TUT\n"
+                            "ThurdayME 113ME 113ME 113MA 105CH\n"
+                            "FridayPH 107BB 101\n" +
+                            weekend;
+
 const std::vector<cutsession> cutsessions = {
-    {"a student's session", nullptr, "14D11A023\n1\n2\n8\n"},
-    {"the administrator's edit", "qwerty", "qwerty123\n4 x\n2\n3\nB\nMA 105\n8\n"},
-    {"bad choices", nullptr, "14B03xxxx\nabc\n+\n-12\n99999999999\n4\n1x\n8\n"},
-    {"a search", nullptr, "140020000\n3\n  MA 105\n3\nT\n8\n"},
+    {"a student's session", nullptr, "14D11A023\n1\n2\n8\n",
+     signedin("2") + tableb + pass + "You are from D2 batch\n" + courseseven + pass},
+    {"the administrator's edit", "qwerty", "qwerty123\n4 x\n2\n3\nB\nMA 105\n8\n",
+     signedin("5") + batchmenu + codetable + changeprompt + editedb + pass},
+    {"bad choices", nullptr, "14B03xxxx\nabc\n+\n-12\n99999999999\n4\n1x\n8\n",
+     signedin("3") + notanumber + pass + notanumber + pass + pass + notanumber + pass + refusal +
+         pass + tablec + pass + notanumber + pass},
+    {"a search", nullptr, "140020000\n3\n  MA 105\n3\nT\n8\n",
+     signedin("1") + searchprompt + searchd1m + pass + searchprompt + searcht + pass},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sessions, CutAtEveryByte, ::testing::ValuesIn(cutsessions));
@@ -178,6 +194,62 @@ TEST(ClosedReader, WithThePipeSignalIgnoredTheWriteErrorEndsIt)
     EXPECT_FALSE(got.timedout);
     EXPECT_EQ(got.status, 1);
     EXPECT_EQ(got.err, "timetable: cannot write to standard output\n");
+}
+
+// Once standard output has failed, nothing more is read: the program ends at once with the write
+// failure told, though its input never ends.
+TEST(UnwritableOutput, EndsTheProgramAtOnceThoughTheInputNeverEnds)
+{
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    runoptions options;
+    options.stdoutfd = full;
+    options.keepinputopen = true;
+    options.timeoutseconds = 5;
+    const runresult got = runprogram("", options);
+    close(full);
+    EXPECT_FALSE(got.timedout) << "the program waited for input after its output had failed";
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, "timetable: cannot write to standard output\n");
+}
+
+// A session long enough to fill a pipe many times over: the sign-in, many weeks, and the exit.
+const std::string longinput = [] {
+    std::string input = "14D11xxxx\n";
+    for (int round = 0; round < 2500; ++round)
+        input += "1\n";
+    return input + "8\n";
+}();
+const std::string longoutput = [] {
+    std::string output = signedin("2");
+    for (int round = 0; round < 2500; ++round)
+        output += tableb + pass;
+    return output;
+}();
+
+// Descriptors that the parent left non-blocking, and shares with the program, are waited on: the
+// whole session arrives once, byte for byte, however slowly its input comes or its output goes.
+TEST(NonBlockingDescriptors, ASlowlyFedInputAndASlowlyReadOutputGiveTheWholeSession)
+{
+    struct pace {
+        const char* shows;
+        bool input;
+    };
+    for (const pace each : {pace{"input fed slowly", true}, pace{"output read slowly", false}}) {
+        runoptions options;
+        options.nonblockinginput = each.input;
+        options.nonblockingoutput = !each.input;
+        options.inputchunk = each.input ? 16 : 0;
+        options.outputchunk = each.input ? 0 : 4096;
+        options.pausemicroseconds = 500;
+        options.timeoutseconds = 60;
+        const runresult got = runprogram(longinput, options);
+        EXPECT_FALSE(got.timedout) << each.shows;
+        EXPECT_EQ(got.status, 0) << each.shows;
+        EXPECT_EQ(got.err, "") << each.shows;
+        EXPECT_TRUE(got.out == longoutput) << each.shows << ": " << got.out.size() << " of "
+                                           << longoutput.size() << " bytes, other bytes";
+    }
 }
 
 struct unreadableinput {

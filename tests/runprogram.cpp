@@ -9,8 +9,11 @@
 #include <fcntl.h>
 #include <iterator>
 #include <poll.h>
+#include <stdexcept>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -53,11 +56,60 @@ void place(int fd, int target)
         close(fd);
 }
 
-// Reads what is there on fd into sink; false once the stream is at its end.
-bool drain(int fd, std::string& sink)
+// Throws for a call of the test's own that failed with errno.
+[[noreturn]] void cannot(const char* what)
+{
+    throw std::system_error(errno, std::generic_category(), std::string("runprogram: ") + what);
+}
+
+// The two ends of a pipe, closed when it goes unless they were closed before.
+class pipeends {
+  public:
+    pipeends()
+    {
+        if (pipe(ends) != 0)
+            cannot("cannot make a pipe");
+    }
+    pipeends(const pipeends&) = delete;
+    pipeends& operator=(const pipeends&) = delete;
+    pipeends(pipeends&&) = delete;
+    pipeends& operator=(pipeends&&) = delete;
+    ~pipeends()
+    {
+        closeend(0);
+        closeend(1);
+    }
+    [[nodiscard]] int end(int which) const
+    {
+        return ends[which];
+    }
+    // Closes one end, 0 for reading or 1 for writing, once.
+    void closeend(int which)
+    {
+        if (ends[which] >= 0)
+            close(ends[which]);
+        ends[which] = -1;
+    }
+
+  private:
+    int ends[2] = {-1, -1};
+};
+
+// Sets O_NONBLOCK on the descriptor's open file, which the program shares.
+void setnonblocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
+        cannot("cannot make a pipe non-blocking");
+}
+
+// Reads what is there on fd into sink, at most limit bytes (0: any); false once the stream is at
+// its end.
+bool drain(int fd, std::string& sink, std::size_t limit)
 {
     char chunk[65536];
-    const ssize_t got = read(fd, chunk, sizeof chunk);
+    const std::size_t size = limit == 0 ? sizeof chunk : std::min(limit, sizeof chunk);
+    const ssize_t got = read(fd, chunk, size);
     if (got > 0) {
         const std::size_t room = outputcap > sink.size() ? outputcap - sink.size() : 0;
         sink.append(chunk, std::min(room, static_cast<std::size_t>(got)));
@@ -80,11 +132,13 @@ runresult runprogram(const std::string& input, const runoptions& options)
 
 runresult runprogram(const std::vector<inputpart>& input, const runoptions& options)
 {
-    int inpipe[2];
-    int outpipe[2];
-    int errpipe[2];
-    if (pipe(inpipe) != 0 || pipe(outpipe) != 0 || pipe(errpipe) != 0)
-        return {};
+    pipeends inpipe;
+    pipeends outpipe;
+    pipeends errpipe;
+    if (options.nonblockinginput)
+        setnonblocking(inpipe.end(0));
+    if (options.nonblockingoutput)
+        setnonblocking(outpipe.end(1));
     std::vector<std::string> env = childenvironment(options);
     std::vector<char*> envp = pointers(env);
     const std::string path = options.program.value_or(programpath());
@@ -93,6 +147,8 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
     std::vector<char*> argv = pointers(args);
 
     const pid_t pid = fork();
+    if (pid < 0)
+        cannot("cannot start the program");
     if (pid == 0) {
         signal(SIGPIPE, options.ignoresigpipe ? SIG_IGN : SIG_DFL);
         if (options.closestdin)
@@ -100,18 +156,20 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
         else if (options.stdinfile)
             place(open(options.stdinfile->c_str(), O_RDONLY), 0);
         else
-            place(dup(options.stdinfd >= 0 ? options.stdinfd : inpipe[0]), 0);
-        place(dup(options.stdoutfd >= 0 ? options.stdoutfd : outpipe[1]), 1);
-        place(dup(errpipe[1]), 2);
-        for (int fd : {inpipe[0], inpipe[1], outpipe[0], outpipe[1], errpipe[0], errpipe[1]})
-            close(fd);
+            place(dup(options.stdinfd >= 0 ? options.stdinfd : inpipe.end(0)), 0);
+        place(dup(options.stdoutfd >= 0 ? options.stdoutfd : outpipe.end(1)), 1);
+        place(dup(errpipe.end(1)), 2);
+        for (pipeends* each : {&inpipe, &outpipe, &errpipe}) {
+            each->closeend(0);
+            each->closeend(1);
+        }
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
-    close(inpipe[0]);
-    close(outpipe[1]);
-    close(errpipe[1]);
-    fcntl(inpipe[1], F_SETFL, O_NONBLOCK);
+    inpipe.closeend(0);
+    outpipe.closeend(1);
+    errpipe.closeend(1);
+    fcntl(inpipe.end(1), F_SETFL, O_NONBLOCK);
     signal(SIGPIPE, SIG_IGN);
 
     runresult result;
@@ -120,12 +178,13 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
     std::size_t part = 0;
     std::uint64_t repeat = 0;
     std::size_t offset = 0;
-    int infd = inpipe[1];
-    int outfd = outpipe[0];
-    int errfd = errpipe[0];
-    auto closefd = [](int& fd) {
-        close(fd);
-        fd = -1;
+    int infd = inpipe.end(1);
+    int outfd = outpipe.end(0);
+    int errfd = errpipe.end(0);
+    auto closefd = [](int& fd) { fd = -1; }; // the pipes close their own ends
+    const auto stopfeeding = [&inpipe, &infd] {
+        inpipe.closeend(1);
+        infd = -1;
     };
     while (outfd >= 0 || errfd >= 0) {
         while (infd >= 0 && part < input.size() &&
@@ -134,25 +193,31 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
             repeat = 0;
             offset = 0;
         }
-        if (infd >= 0 && part >= input.size())
-            closefd(infd);
+        if (infd >= 0 && part >= input.size() && !options.keepinputopen)
+            stopfeeding();
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero()) {
             kill(pid, SIGKILL);
             result.timedout = true;
             break;
         }
-        pollfd fds[3] = {{infd, POLLOUT, 0}, {outfd, POLLIN, 0}, {errfd, POLLIN, 0}};
+        const bool feeding = infd >= 0 && part < input.size();
+        pollfd fds[3] = {{feeding ? infd : -1, POLLOUT, 0}, {outfd, POLLIN, 0}, {errfd, POLLIN, 0}};
         const int wait =
             static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) +
             1;
         if (poll(fds, 3, wait) < 0 && errno != EINTR)
             break;
-        if (infd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+        if (feeding && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
             const std::string& text = input[part].text;
-            const ssize_t put = write(infd, text.data() + offset, text.size() - offset);
+            std::size_t size = text.size() - offset;
+            if (options.inputchunk != 0)
+                size = std::min(size, options.inputchunk);
+            const ssize_t put = write(infd, text.data() + offset, size);
+            if (options.pausemicroseconds > 0)
+                usleep(static_cast<useconds_t>(options.pausemicroseconds));
             if (put < 0 && errno != EAGAIN && errno != EINTR) {
-                closefd(infd); // the program stopped reading
+                stopfeeding(); // the program stopped reading
             } else if (put > 0) {
                 offset += static_cast<std::size_t>(put);
                 if (offset == text.size()) {
@@ -162,17 +227,23 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
             }
         }
         if (outfd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-            const bool open = drain(outfd, result.out);
-            if (!open || (options.closeoutputearly && result.out.find('\n') != std::string::npos))
+            const bool open = drain(outfd, result.out, options.outputchunk);
+            if (options.pausemicroseconds > 0)
+                usleep(static_cast<useconds_t>(options.pausemicroseconds));
+            if (!open || (options.closeoutputearly && result.out.find('\n') != std::string::npos)) {
+                outpipe.closeend(0);
                 closefd(outfd);
+            }
         }
         if (errfd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&
-            !drain(errfd, result.err))
+            !drain(errfd, result.err, 0)) {
+            errpipe.closeend(0);
             closefd(errfd);
+        }
     }
-    for (int fd : {infd, outfd, errfd})
-        if (fd >= 0)
-            close(fd);
+    inpipe.closeend(1);
+    outpipe.closeend(0);
+    errpipe.closeend(0);
 
     int status = 0;
     rusage usage{};
@@ -181,6 +252,8 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
         const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid)
             break;
+        if (done < 0 && errno != EINTR)
+            cannot("cannot wait for the program");
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             result.timedout = true;

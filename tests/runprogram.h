@@ -3,6 +3,7 @@
 #ifndef TIMETABLE_TESTS_RUNPROGRAM_H
 #define TIMETABLE_TESTS_RUNPROGRAM_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,11 +36,19 @@ struct runoptions {
     int stdoutfd = -1;                    // run with standard output on this descriptor
     bool closeoutputearly = false;        // stop reading standard output after its first line
     bool ignoresigpipe = false;           // start the program with the pipe signal ignored
+    bool keepinputopen = false;           // after the input, hold its pipe open: it never ends
+    bool nonblockinginput = false;        // the program's input pipe left non-blocking
+    bool nonblockingoutput = false;       // the program's output pipe left non-blocking
+    std::size_t inputchunk = 0;           // write at most this much input at a time (0: any)
+    std::size_t outputchunk = 0;          // read at most this much output at a time (0: any)
+    int pausemicroseconds = 0;            // the pause after each such write or read
 };
 
 // The path of the program under test.
 std::string programpath();
 
+// Runs the program; a run that cannot be set up (no pipe, no process) throws, and so fails the
+// test that asked for it.
 runresult runprogram(const std::vector<inputpart>& input, const runoptions& options = {});
 runresult runprogram(const std::string& input, const runoptions& options = {});
 
