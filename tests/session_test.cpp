@@ -363,6 +363,22 @@ const std::vector<argumentcase> argumentcases = {
      unexpected("--verbose")},
     {"an empty argument is named as empty", {""}, "", 2, unexpected("")},
     {"-- is no argument the program takes either", {"--"}, "", 2, unexpected("--")},
+    {"an escape sequence reaches the terminal only as text",
+     {"\x1b[31mRED"},
+     "",
+     2,
+     "timetable: unexpected argument '\\033[31mRED'\n" + usage},
+    {"every control byte and DEL are shown in octal",
+     {"a\tb\nc\rd\x01\x7f"},
+     "",
+     2,
+     "timetable: unexpected argument 'a\\011b\\012c\\015d\\001\\177'\n" + usage},
+    {"a control character of UTF-8's second range is shown in octal, other letters as they are",
+     {"\xc2\x9b"
+      "2J caf\xc3\xa9 \xc2\xa0\\"},
+     "",
+     2,
+     "timetable: unexpected argument '\\302\\2332J caf\xc3\xa9 \xc2\xa0\\'\n" + usage},
 };
 
 class Arguments : public ::testing::TestWithParam<argumentcase> {};

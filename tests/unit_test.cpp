@@ -2,6 +2,7 @@
 // category, the setting's check, and the services on in-memory streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -266,6 +268,40 @@ std::string readall(int fd)
     return all;
 }
 
+// Descriptors of a case's own, made through the fixture, so that what a case leaves open is
+// closed after it, also when an assertion has ended it early.
+class OwnDescriptors : public ::testing::Test {
+  protected:
+    void TearDown() override
+    {
+        for (const int fd : owned)
+            close(fd);
+    }
+    // Keeps the descriptor to close after the case, and returns it.
+    int keep(int fd)
+    {
+        if (fd >= 0)
+            owned.push_back(fd);
+        return fd;
+    }
+    // Makes a pipe, or with a type a socket pair of that type, whose ends close after the case.
+    void makepair(int (&ends)[2], int type = 0)
+    {
+        ASSERT_EQ(type == 0 ? pipe(ends) : socketpair(AF_UNIX, type, 0, ends), 0);
+        keep(ends[0]);
+        keep(ends[1]);
+    }
+    // Closes one of the case's descriptors before the case is over.
+    void closenow(int fd)
+    {
+        owned.erase(std::remove(owned.begin(), owned.end(), fd), owned.end());
+        close(fd);
+    }
+
+  private:
+    std::vector<int> owned;
+};
+
 // A pipe of the test's own; what a case leaves open is closed after it.
 class ConsoleBuffersOnAPipe : public ::testing::Test {
   protected:
@@ -333,14 +369,14 @@ std::string pending(int fd)
     return now;
 }
 
-TEST(ConsoleBuffers, AReadFlushesTheTiedOutputOnlyWhenItMustWait)
+TEST_F(OwnDescriptors, AReadFlushesTheTiedOutputOnlyWhenItMustWait)
 {
     int input[2];
     int output[2];
-    ASSERT_EQ(pipe(input), 0);
-    ASSERT_EQ(pipe(output), 0);
+    makepair(input);
+    makepair(output);
     ASSERT_EQ(write(input[1], "xy", 2), 2);
-    close(input[1]);
+    closenow(input[1]);
     consoleinput inbuffer(input[0]);
     consoleoutput outbuffer(output[1]);
     std::istream in(&inbuffer);
@@ -356,9 +392,6 @@ TEST(ConsoleBuffers, AReadFlushesTheTiedOutputOnlyWhenItMustWait)
     EXPECT_EQ(pending(output[0]), "") << "the character was already there";
     EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
     EXPECT_EQ(pending(output[0]), "second");
-    close(input[0]);
-    close(output[0]);
-    close(output[1]);
 }
 
 TEST_F(ConsoleBuffersOnAPipe, InputComesInBlocksAndEndsWithItsWriters)
@@ -442,12 +475,12 @@ void expecteveryread(std::istream& in, readresult expected)
     EXPECT_EQ(droprestofline(in), expected);
 }
 
-TEST(ConsoleBuffers, ReadsAfterTheEndStayEnded)
+TEST_F(OwnDescriptors, ReadsAfterTheEndStayEnded)
 {
     // A packet socket can supply an end (an empty packet) and more input after it, as a terminal
     // does after Ctrl-D.
     int ends[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+    makepair(ends, SOCK_SEQPACKET);
     ASSERT_EQ(send(ends[1], "", 0, 0), 0);
     ASSERT_EQ(send(ends[1], "7\n", 2, 0), 2);
     consoleinput buffer(ends[0]);
@@ -456,28 +489,19 @@ TEST(ConsoleBuffers, ReadsAfterTheEndStayEnded)
     EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
     expecteveryread(in, readresult::ended);
     EXPECT_EQ(readfailure(in), 0);
-    close(ends[0]);
-    close(ends[1]);
 }
 
 // A stream socket whose peer has gone with input of its own unread: reads of ends[0] get what was
 // sent to it, then fail with ECONNRESET.
-class ConnectionReset : public ::testing::Test {
+class ConnectionReset : public OwnDescriptors {
   protected:
     // Sends the text to ends[0] and resets the connection after it.
     void reset(const std::string& text)
     {
-        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+        makepair(ends, SOCK_STREAM);
         ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
         ASSERT_EQ(write(ends[0], "x", 1), 1) << "left unread, so that closing resets";
-        close(ends[1]);
-        ends[1] = -1;
-    }
-    void TearDown() override
-    {
-        for (const int end : ends)
-            if (end >= 0)
-                close(end);
+        closenow(ends[1]);
     }
 
     int ends[2] = {-1, -1};
@@ -620,11 +644,11 @@ TEST(ConsoleBuffers, AWriteThatTakesNothingOrFailsIsAFailureWhateverErrnoHeld)
     }
 }
 
-TEST(ConsoleBuffers, AFlushWithNothingPendingWritesNothing)
+TEST_F(OwnDescriptors, AFlushWithNothingPendingWritesNothing)
 {
     // On a packet socket every write is a packet, an empty one too.
     int ends[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+    makepair(ends, SOCK_SEQPACKET);
     {
         consoleoutput buffer(ends[1]);
         std::ostream out(&buffer);
@@ -639,8 +663,6 @@ TEST(ConsoleBuffers, AFlushWithNothingPendingWritesNothing)
     for (ssize_t got = 0; (got = recv(ends[0], packet, sizeof packet, MSG_DONTWAIT)) >= 0;)
         packets.emplace_back(packet, static_cast<std::size_t>(got));
     EXPECT_EQ(packets, (std::vector<std::string>{"a\n", "b\n"}));
-    close(ends[0]);
-    close(ends[1]);
 }
 
 TEST_F(ConsoleBuffersOnAPipe, TextLeftInTheBlockIsWrittenWhenTheOutputGoes)
@@ -683,13 +705,13 @@ TEST_F(ConsoleBuffersOnAPipe, AReadGetsDataOrTheEndAtOnceWhateverErrnoHeld)
     EXPECT_EQ(readfailure(in), 0);
 }
 
-TEST(ConsoleSession, AfterInterruptedReadsTheEndStillEndsTheSessionAtOnce)
+TEST_F(OwnDescriptors, AfterInterruptedReadsTheEndStillEndsTheSessionAtOnce)
 {
     int input[2];
-    ASSERT_EQ(pipe(input), 0);
+    makepair(input, SOCK_STREAM);
     const std::string typed = "14D11xxxx\n";
     ASSERT_EQ(write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    const int output = memfd_create("output", 0);
+    const int output = keep(memfd_create("output", 0));
     ASSERT_GE(output, 0);
     std::ostringstream err;
     int status = -1;
@@ -698,7 +720,7 @@ TEST(ConsoleSession, AfterInterruptedReadsTheEndStillEndsTheSessionAtOnce)
         const interrupter signals(pthread_self(), 50);
         std::thread typist([&input] {
             usleep(150000); // the session waits at the choice prompt, interrupted again and again
-            close(input[1]);
+            shutdown(input[1], SHUT_WR);
         });
         status = runconsole(input[0], output, err, "");
         typist.join();
@@ -707,14 +729,12 @@ TEST(ConsoleSession, AfterInterruptedReadsTheEndStillEndsTheSessionAtOnce)
     EXPECT_EQ(err.str(), "");
     ASSERT_EQ(lseek(output, 0, SEEK_SET), 0);
     EXPECT_EQ(readall(output), expected::signedin("2"));
-    close(input[0]);
-    close(output);
 }
 
 TEST_F(ConnectionReset, AReadThatFailsInTheMiddleEndsTheSessionWithStatusOne)
 {
     reset("14D11xxxx\n1\n");
-    const int output = memfd_create("output", 0);
+    const int output = keep(memfd_create("output", 0));
     ASSERT_GE(output, 0);
     std::ostringstream err;
     EXPECT_EQ(runconsole(ends[0], output, err, ""), 1);
@@ -722,23 +742,252 @@ TEST_F(ConnectionReset, AReadThatFailsInTheMiddleEndsTheSessionWithStatusOne)
               "timetable: cannot read standard input: "s + std::strerror(ECONNRESET) + "\n");
     ASSERT_EQ(lseek(output, 0, SEEK_SET), 0);
     EXPECT_EQ(readall(output), expected::signedin("2") + expected::tableb + expected::pass);
-    close(output);
 }
 
-TEST(ConsoleSession, AFailedWriteEndsTheSessionWithStatusOne)
+// An output that takes the first room bytes written to it, and fails every write after them.
+class takesonly : public std::streambuf {
+  public:
+    explicit takesonly(std::size_t room_) : room(room_)
+    {
+    }
+    std::string taken;
+
+  protected:
+    int_type overflow(int_type ch) override
+    {
+        if (traits_type::eq_int_type(ch, traits_type::eof()))
+            return traits_type::not_eof(ch);
+        const char text = traits_type::to_char_type(ch);
+        return xsputn(&text, 1) == 1 ? ch : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* text, std::streamsize size) override
+    {
+        const auto part = std::min(static_cast<std::size_t>(size), room - taken.size());
+        taken.append(text, part);
+        failed = failed || part < static_cast<std::size_t>(size);
+        return static_cast<std::streamsize>(part);
+    }
+    int sync() override
+    {
+        return failed ? -1 : 0;
+    }
+
+  private:
+    std::size_t room;
+    bool failed = false;
+};
+
+struct failingoutput {
+    const char* shows;
+    const char* ADMIN;
+    std::string typed; // what stands in the input, which never ends
+    std::size_t room;  // what the output takes before it fails
+};
+
+// Once the output has failed, the session reads nothing more, wherever it is: a read would wait
+// for input that never comes, and the watchdog would end the tests.
+TEST_F(OwnDescriptors, OnceTheOutputHasFailedTheSessionReadsNothingMore)
+{
+    using namespace expected;
+    const failingoutput cases[] = {
+        {"at the roll number", "", "", 0},
+        {"in the menu", "", "14D11xxxx\n", opening.size() + 1},
+        {"at the search prompt", "", "14D11xxxx\n3\n", signedin("2").size()},
+        {"at the edit's lists", "qwerty", "qwertyxxx\n4\n", signedin("5").size() + 10},
+        {"at the edit's new text", "qwerty", "qwertyxxx\n4\n2\n3\nB\n",
+         (signedin("5") + batchmenu + codetable).size() + 5},
+    };
+    for (const auto& each : cases) {
+        int input[2];
+        makepair(input);
+        ASSERT_EQ(write(input[1], each.typed.data(), each.typed.size()),
+                  static_cast<ssize_t>(each.typed.size()));
+        const watchdog guard;
+        consoleinput inbuffer(input[0]);
+        takesonly outbuffer(each.room);
+        std::istream in(&inbuffer);
+        std::ostream out(&outbuffer);
+        in.tie(&out);
+        std::ostringstream err;
+        EXPECT_EQ(runtimetable(in, out, err, each.ADMIN), 1) << each.shows;
+        EXPECT_EQ(err.str(), "timetable: cannot write to standard output\n") << each.shows;
+        EXPECT_EQ(outbuffer.taken.size(), each.room) << each.shows;
+    }
+}
+
+// An input that has ended and says so: nothing more can come.
+class endedinput : public std::streambuf {
+  protected:
+    std::streamsize showmanyc() override
+    {
+        return -1;
+    }
+};
+
+TEST_F(OwnDescriptors, AReadFlushesTheTiedOutputAlsoWhenNothingMoreCanCome)
+{
+    int output[2];
+    makepair(output);
+    endedinput inbuffer;
+    consoleoutput outbuffer(output[1]);
+    std::istream in(&inbuffer);
+    std::ostream out(&outbuffer);
+    in.tie(&out);
+    writetext(out, "prompt");
+    char ch = 0;
+    EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
+    EXPECT_EQ(pending(output[0]), "prompt");
+}
+
+// The file size limit lets a write take part of a block, up to the limit, and fails the next
+// with EFBIG: a write error after a write cut short. The signal that comes with the error lifts
+// the limit, so that the error is passing: a program that went on writing would succeed.
+class FileSizeLimit : public OwnDescriptors {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        hardlimit = before.rlim_max;
+        struct sigaction action {};
+        action.sa_handler = liftlimit;
+        ASSERT_EQ(sigaction(SIGXFSZ, &action, &previous), 0);
+    }
+    void TearDown() override
+    {
+        setrlimit(RLIMIT_FSIZE, &before);
+        sigaction(SIGXFSZ, &previous, nullptr);
+        OwnDescriptors::TearDown();
+    }
+    // Lets files grow to this size at most, until a write fails for it.
+    void limit(rlim_t size)
+    {
+        const rlimit lowered{size, before.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    }
+
+  private:
+    static void liftlimit(int /*signal*/)
+    {
+        const rlimit lifted{hardlimit, hardlimit};
+        setrlimit(RLIMIT_FSIZE, &lifted);
+    }
+
+    static inline rlim_t hardlimit = RLIM_INFINITY;
+    rlimit before{};
+    struct sigaction previous {};
+};
+
+TEST_F(FileSizeLimit, AWriteErrorAfterAWriteCutShortEndsTheSessionAndWritesNoByteTwice)
 {
     int input[2];
-    ASSERT_EQ(pipe(input), 0);
+    makepair(input);
+    std::string typed = "14D11xxxx\n";
+    std::string whole = expected::signedin("2");
+    for (int round = 0; round < 40; ++round) {
+        typed += "1\n";
+        whole += expected::tableb + expected::pass;
+    }
+    typed += "8\n";
+    ASSERT_EQ(write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    closenow(input[1]);
+    const int output = keep(memfd_create("output", 0));
+    ASSERT_GE(output, 0);
+    // The limit falls inside a line, so that the write of that line takes only its start.
+    const std::size_t room = whole.size() / 2;
+    ASSERT_NE(whole[room - 1], '\n');
+    std::ostringstream err;
+    limit(room);
+    EXPECT_EQ(runconsole(input[0], output, err, ""), 1);
+    EXPECT_EQ(err.str(), "timetable: cannot write to standard output\n");
+    ASSERT_EQ(lseek(output, 0, SEEK_SET), 0);
+    EXPECT_EQ(readall(output), whole.substr(0, room));
+}
+
+TEST_F(OwnDescriptors, EachWriteIsOfAWholeBlockAndTextLongerThanTheRoomFillsItFirst)
+{
+    // On a packet socket each write of the block is a packet of its own.
+    int ends[2];
+    makepair(ends, SOCK_SEQPACKET);
+    const int size = 4 * static_cast<int>(consoleblock);
+    ASSERT_EQ(setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &size, sizeof size), 0);
+    const std::string start(consoleblock - 10, 'a');
+    const std::string longer(consoleblock + 30, 'b');
+    {
+        consoleoutput buffer(ends[1]);
+        std::ostream out(&buffer);
+        writetext(out, start);
+        writetext(out, longer);
+        writeline(out);
+    }
+    std::vector<std::string> packets;
+    std::string packet(2 * consoleblock, '\0');
+    for (ssize_t got = 0; (got = recv(ends[0], packet.data(), packet.size(), MSG_DONTWAIT)) > 0;)
+        packets.emplace_back(packet, 0, static_cast<std::size_t>(got));
+    const std::string all = start + longer + "\n";
+    EXPECT_EQ(packets, (std::vector<std::string>{all.substr(0, consoleblock),
+                                                 all.substr(consoleblock, consoleblock),
+                                                 all.substr(2 * consoleblock)}));
+}
+
+TEST_F(FullDevice, AFailedWriteAnswersWhatTheBlockTookBeforeIt)
+{
+    // The block holds some text already: the write takes what fills it, and the rest is refused.
+    consoleoutput buffer(fd);
+    EXPECT_EQ(buffer.sputn("0123456789", 10), 10);
+    const std::string text(2 * consoleblock, 'x');
+    EXPECT_EQ(buffer.sputn(text.data(), static_cast<std::streamsize>(text.size())),
+              static_cast<std::streamsize>(consoleblock - 10));
+}
+
+// A pipe that its writer has left non-blocking is waited on: its reads and writes go on once it is
+// ready, and no byte is lost or written twice.
+TEST_F(ConsoleBuffersOnAPipe, NonBlockingEndsAreWaitedOn)
+{
+    ASSERT_GT(fcntl(ends[1], F_SETPIPE_SZ, 4096), 0);
+    for (const int end : ends)
+        ASSERT_EQ(fcntl(end, F_SETFL, O_NONBLOCK), 0);
+    std::string text;
+    for (int line = 0; text.size() < 3 * consoleblock; ++line)
+        text += std::to_string(line) + '\n';
+    std::string received;
+    const watchdog guard;
+    std::thread reader([&received, this] {
+        // A slow reader of the output, which the input then sends back.
+        consoleinput buffer(ends[0]);
+        std::istream in(&buffer);
+        std::string line;
+        while (readline(in, line, 64) == readresult::got) {
+            received += line + '\n';
+            usleep(20);
+        }
+        EXPECT_EQ(readfailure(in), 0);
+    });
+    {
+        consoleoutput buffer(ends[1]);
+        std::ostream out(&buffer);
+        writetext(out, text);
+        out.flush();
+        EXPECT_TRUE(out.good());
+    }
+    closeend(1);
+    reader.join();
+    EXPECT_EQ(received, text);
+    const int flags = fcntl(ends[0], F_GETFL);
+    EXPECT_NE(flags & O_NONBLOCK, 0) << "the descriptor's flags are left as they were";
+}
+
+TEST_F(OwnDescriptors, AFailedWriteEndsTheSessionWithStatusOne)
+{
+    int input[2];
+    makepair(input);
     const std::string typed = "14D11xxxx\n1\n1\n";
     ASSERT_EQ(write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    close(input[1]);
-    const int full = open("/dev/full", O_WRONLY);
+    closenow(input[1]);
+    const int full = keep(open("/dev/full", O_WRONLY));
     ASSERT_GE(full, 0);
     std::ostringstream err;
     EXPECT_EQ(runconsole(input[0], full, err, ""), 1);
     EXPECT_EQ(err.str(), "timetable: cannot write to standard output\n");
-    close(input[0]);
-    close(full);
 }
 
 } // namespace
