@@ -121,25 +121,19 @@ void subjectwise(int category, std::istream& in, std::ostream& out)
             }
 }
 
-void edittimetable(int category, std::istream& in, std::ostream& out)
+void edittimetable(int /*category*/, std::istream& in, std::ostream& out)
 {
-    const bool chooser = category == administrator;
-    if (chooser)
-        writelines(out, batchmenu);
+    // Only the administrator reaches the edit, and chooses the batch.
+    writelines(out, batchmenu);
     writelines(out, codetable);
     if (droprestofline(in) != readresult::got)
         return;
 
-    int shown = category;
-    if (chooser) {
-        std::optional<int> batch;
-        if (readcode(in, batchcodes, 1, batch) != readresult::got)
-            return;
-        shown = batch ? *batch : nocategory;
-    }
+    std::optional<int> batch;
     std::optional<int> row;
     std::optional<int> column;
-    if (readcode(in, daycodes, firstdayrow, row) != readresult::got ||
+    if (readcode(in, batchcodes, 1, batch) != readresult::got ||
+        readcode(in, daycodes, firstdayrow, row) != readresult::got ||
         readcode(in, slotcodes, firstslotcolumn, column) != readresult::got)
         return;
     writeline(out, " enter what you want to change");
@@ -148,9 +142,9 @@ void edittimetable(int category, std::istream& in, std::ostream& out)
     if (readline(in, text, celltextmax) != readresult::got)
         return;
 
+    const int shown = batch ? *batch : nocategory;
     timetablegrid* grid = timetablefor(shown);
-
-    if (chooser && grid == nullptr)
+    if (grid == nullptr)
         writeline(out, "no such batch: nothing changed");
     else if (!row)
         writeline(out, "no such day: nothing changed");
@@ -159,7 +153,7 @@ void edittimetable(int category, std::istream& in, std::ostream& out)
     else if (text.size() > celltextmax)
         writeline(out, "text longer than " + std::to_string(celltextmax) +
                            " characters: nothing changed");
-    else if (grid != nullptr) {
+    else {
         static_assert(celltextmax < cellsize, "a stored text leaves room for its terminator");
         cell& target = grid->cells[*row][*column];
         std::fill(std::begin(target), std::end(target), '\0');

@@ -12,7 +12,8 @@ void currentcourses(int category, std::ostream& out);
 // character.
 void subjectwise(int category, std::istream& in, std::ostream& out);
 
-// Changes one cell of a timetable as the user chooses it, then shows that timetable.
+// Changes one cell of a timetable as the administrator chooses it, batch, day and slot, then shows
+// that timetable. Only the administrator's category reaches it.
 void edittimetable(int category, std::istream& in, std::ostream& out);
 
 #endif

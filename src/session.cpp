@@ -32,10 +32,9 @@ constexpr std::string_view notanumber = "not a menu number, try again";
 constexpr int exitchoice = 8;
 
 // True when the prefix equals one of the list's entries.
-template <std::size_t count>
-bool inlist(std::string_view prefix, const rollprefixentry (&list)[count])
+bool inlist(std::string_view prefix, const prefixlist& list)
 {
-    return std::any_of(std::begin(list), std::end(list),
+    return std::any_of(list.entries, list.entries + list.count, // NOLINT: the list's own bounds
                        [prefix](const rollprefixentry& entry) { return prefix == entry; });
 }
 
@@ -114,14 +113,9 @@ int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN)
     const std::string_view prefix(rollprefix, prefixlength);
 
     int category = nocategory;
-    if (inlist(prefix, rollno1))
-        category = 1;
-    if (inlist(prefix, rollno2))
-        category = 2;
-    if (inlist(prefix, rollno3))
-        category = 3;
-    if (inlist(prefix, rollno4))
-        category = 4;
+    for (const prefixlist& list : prefixlists)
+        if (inlist(prefix, list))
+            category = list.category;
     if (!ADMIN.empty() && ADMIN.size() <= rollentrylength &&
         std::string_view(entry, ADMIN.size()) == ADMIN)
         category = administrator;

@@ -83,8 +83,15 @@ constexpr timetablegrid builtin(const batchslots& slots)
     return grid;
 }
 
-constexpr timetablegrid builtins[batchcount] = {builtin(slotsa), builtin(slotsb), builtin(slotsc),
-                                                builtin(slotsd)};
+} // namespace
+
+// Initialised from the built-in tables at compile time; no code runs to fill them.
+timetablegrid a = builtin(slotsa);
+timetablegrid b = builtin(slotsb);
+timetablegrid c = builtin(slotsc);
+timetablegrid d = builtin(slotsd);
+
+namespace {
 
 // A timetable as last displayed, with its rows' texts run together. Before the first display the
 // copy is all zero, which no timetable is: its header row and day labels never change.
@@ -93,27 +100,33 @@ struct display {
     std::string rows[rowcount];
 };
 
+// A batch's timetable as it stands in this run, its built-in entries and its last display.
+struct batchtimetable {
+    timetablegrid* grid;
+    const batchslots* slots;
+    display* shown;
+};
+
 display displays[batchcount] = {};
 
+// The batches D1 to D4 in order: batch n, which category n selects, is entry n - 1.
+constexpr batchtimetable batches[] = {
+    {&a, &slotsa, &displays[0]},
+    {&b, &slotsb, &displays[1]},
+    {&c, &slotsc, &displays[2]},
+    {&d, &slotsd, &displays[3]},
+};
+static_assert(std::size(batches) == batchcount);
+
+// Returns the category's batch, or nullptr for a category without one.
+const batchtimetable* batchfor(int category)
+{
+    if (category < 1 || category > batchcount)
+        return nullptr;
+    return &batches[category - 1];
+}
+
 } // namespace
-
-// Initialised from the built-in tables at compile time; no code runs to fill them.
-timetablegrid a = builtins[0];
-timetablegrid b = builtins[1];
-timetablegrid c = builtins[2];
-timetablegrid d = builtins[3];
-
-namespace {
-
-// The timetables of batches D1 to D4 in order.
-timetablegrid* const timetables[batchcount] = {&a, &b, &c, &d};
-
-} // namespace
-
-const rollprefixentry rollno1[2] = {"14002", "14005"};
-const rollprefixentry rollno2[4] = {"14001", "14011", "14D11", "14D17"};
-const rollprefixentry rollno3[5] = {"14B03", "14010", "14026", "14D10", "14D26"};
-const rollprefixentry rollno4[3] = {"14007", "14D07", "14004"};
 
 std::string_view celltext(const cell& text)
 {
@@ -123,23 +136,23 @@ std::string_view celltext(const cell& text)
 
 timetablegrid* timetablefor(int category)
 {
-    if (category < 1 || category > batchcount)
-        return nullptr;
-    return timetables[category - 1];
+    const batchtimetable* batch = batchfor(category);
+    return batch == nullptr ? nullptr : batch->grid;
 }
 
 void fulltimetable(int category, std::ostream& out)
 {
-    const timetablegrid* grid = timetablefor(category);
-    if (grid == nullptr)
+    const batchtimetable* batch = batchfor(category);
+    if (batch == nullptr)
         return;
     // The rows are joined again only when a cell has changed since the last display.
-    display& shown = displays[category - 1];
-    if (std::memcmp(&shown.grid, grid, sizeof *grid) != 0) {
-        shown.grid = *grid;
+    display& shown = *batch->shown;
+    const timetablegrid& grid = *batch->grid;
+    if (std::memcmp(&shown.grid, &grid, sizeof grid) != 0) {
+        shown.grid = grid;
         for (int row = 0; row < rowcount; ++row) {
             shown.rows[row].clear();
-            for (const cell& text : grid->cells[row])
+            for (const cell& text : grid.cells[row])
                 shown.rows[row] += celltext(text);
         }
     }
@@ -149,11 +162,10 @@ void fulltimetable(int category, std::ostream& out)
 
 void resettimetables()
 {
-    for (int batch = 0; batch < batchcount; ++batch)
-        *timetables[batch] = builtins[batch];
-    for (display& shown : displays) {
-        shown.grid = {};
-        for (std::string& row : shown.rows)
+    for (const batchtimetable& batch : batches) {
+        *batch.grid = builtin(*batch.slots);
+        batch.shown->grid = {};
+        for (std::string& row : batch.shown->rows)
             row.clear();
     }
 }

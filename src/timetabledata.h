@@ -3,6 +3,7 @@
 #define TIMETABLE_TIMETABLEDATA_H
 
 #include <cstddef>
+#include <iterator>
 #include <ostream>
 #include <string_view>
 
@@ -35,10 +36,27 @@ extern timetablegrid d;
 constexpr std::size_t prefixlength = 5;
 using rollprefixentry = char[prefixlength + 1];
 
-extern const rollprefixentry rollno1[2];
-extern const rollprefixentry rollno2[4];
-extern const rollprefixentry rollno3[5];
-extern const rollprefixentry rollno4[3];
+// The roll-number prefixes of batches D1 to D4, in the order they are compared.
+inline constexpr rollprefixentry rollno1[] = {"14002", "14005"};
+inline constexpr rollprefixentry rollno2[] = {"14001", "14011", "14D11", "14D17"};
+inline constexpr rollprefixentry rollno3[] = {"14B03", "14010", "14026", "14D10", "14D26"};
+inline constexpr rollprefixentry rollno4[] = {"14007", "14D07", "14004"};
+
+// A prefix list and the category it signs in to.
+struct prefixlist {
+    const rollprefixentry* entries;
+    std::size_t count;
+    int category;
+};
+
+// The lists in the order they are compared; a later match overrides an earlier one.
+inline constexpr prefixlist prefixlists[] = {
+    {rollno1, std::size(rollno1), 1},
+    {rollno2, std::size(rollno2), 2},
+    {rollno3, std::size(rollno3), 3},
+    {rollno4, std::size(rollno4), 4},
+};
+static_assert(std::size(prefixlists) == batchcount);
 
 // Returns the text that a cell holds, up to its terminator.
 std::string_view celltext(const cell& text);

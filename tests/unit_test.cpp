@@ -194,17 +194,18 @@ TEST_F(Services, CategoriesWithoutABatchWriteNothing)
     }
 }
 
-TEST_F(Services, AStudentsEditChangesTheirOwnTimetable)
+TEST_F(Services, TheAdministratorsEditChangesTheChosenTimetable)
 {
-    std::istringstream in("\n3\nB\nMA 105\n");
+    std::istringstream in("\n2\n3\nB\nMA 105\n");
     std::ostringstream out;
-    edittimetable(2, in, out);
+    edittimetable(administrator, in, out);
     const std::string changed = expected::header +
                                 "MondayPH 117PH 117PH 117MA 105CH\n"
                                 "TuesdayPH 107BB 101\nWednesdayMA 105MA TUTCH TUTPH TUT\n"
                                 "ThurdayME 113ME 113ME 113MA 105CH\nFridayPH 107BB 101\n" +
                                 expected::weekend;
-    EXPECT_EQ(out.str(), expected::codetable + expected::changeprompt + changed);
+    EXPECT_EQ(out.str(),
+              expected::batchmenu + expected::codetable + expected::changeprompt + changed);
     resettimetables();
     std::ostringstream again;
     fulltimetable(2, again);
@@ -213,9 +214,9 @@ TEST_F(Services, AStudentsEditChangesTheirOwnTimetable)
 
 TEST_F(Services, TheSearchSeesAStoredText)
 {
-    std::istringstream edit("\n6\nC\nZOO 101\n");
+    std::istringstream edit("\n3\n6\nC\nZOO 101\n");
     std::ostringstream ignored;
-    edittimetable(3, edit, ignored);
+    edittimetable(administrator, edit, ignored);
     std::istringstream key("Z\n");
     std::ostringstream found;
     subjectwise(3, key, found);
@@ -234,25 +235,12 @@ void expectbuiltin()
     }
 }
 
-TEST_F(Services, AnEditWithoutABatchOffersNoBatchStoresNothingAndShowsNothing)
-{
-    // Only the administrator chooses a batch; every other category without one gets the code
-    // table alone, and its first line is read as the day.
-    for (const int category : {nocategory, -1, administrator + 1, 99}) {
-        std::istringstream in("\n1\nA\nX\n");
-        std::ostringstream out;
-        edittimetable(category, in, out);
-        EXPECT_EQ(out.str(), expected::codetable + expected::changeprompt) << category;
-        expectbuiltin();
-    }
-}
-
 TEST_F(Services, PuttingTheTimetablesBackRestoresAllFour)
 {
     for (int category = 1; category <= batchcount; ++category) {
-        std::istringstream in("\n1\nA\nchanged\n");
+        std::istringstream in("\n" + std::to_string(category) + "\n1\nA\nchanged\n");
         std::ostringstream ignored;
-        edittimetable(category, in, ignored);
+        edittimetable(administrator, in, ignored);
     }
     resettimetables();
     expectbuiltin();
