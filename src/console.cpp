@@ -30,28 +30,35 @@ int peekchar(std::istream& in)
     return buffer->sgetc();
 }
 
+// Waits until fd is ready to be read, or written when forwriting; answers as select and poll do.
+// It uses select for the descriptors that fit its set, because poll refuses to run once the
+// descriptor limit is lower than its count of descriptors, as it is in a confined process.
+int waitready(int fd, bool forwriting)
+{
+    if (fd >= FD_SETSIZE) {
+        pollfd ready{fd, static_cast<short>(forwriting ? POLLOUT : POLLIN), 0};
+        return poll(&ready, 1, -1);
+    }
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(fd, &set);
+    fd_set* const readable = forwriting ? nullptr : &set;
+    fd_set* const writable = forwriting ? &set : nullptr;
+    return select(fd + 1, readable, writable, nullptr, nullptr);
+}
+
 // True when a call on fd failed only because fd is non-blocking and not ready, after waiting
 // until it is ready to be read, or written when forwriting; false, with errno kept, for any other
-// failure. The wait uses select for the descriptors that fit its set, because poll refuses to run
-// once the descriptor limit is lower than its count of descriptors, as it is in a confined process.
+// failure.
 bool waitedforready(int fd, bool forwriting)
 {
     const int error = errno;
     if (error != EAGAIN && error != EWOULDBLOCK)
         return false;
     int waited = 0;
-    do {
-        if (fd < FD_SETSIZE) {
-            fd_set set;
-            FD_ZERO(&set);
-            FD_SET(fd, &set);
-            waited = select(fd + 1, forwriting ? nullptr : &set, forwriting ? &set : nullptr,
-                            nullptr, nullptr);
-        } else {
-            pollfd ready{fd, static_cast<short>(forwriting ? POLLOUT : POLLIN), 0};
-            waited = poll(&ready, 1, -1);
-        }
-    } while (waited < 0 && errno == EINTR);
+    do
+        waited = waitready(fd, forwriting);
+    while (waited < 0 && errno == EINTR);
     if (waited < 0) {
         errno = error;
         return false;

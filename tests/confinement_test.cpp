@@ -2,6 +2,7 @@
 // first read of standard input, what it could do unconfined, and reports on standard error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstddef>
 #include <cstring>
@@ -51,39 +52,41 @@ const std::string denied = "Permission denied";
 const std::string notpermitted = "Operation not permitted";
 const std::string toomany = "Too many open files";
 
-// One try of the probe: the Landlock version whose right refuses it (0 for none), what it answers
-// then, whether it needs a new descriptor, and what it answers unconfined.
+const char* const ok = "ok";
+
+// One try of the probe: what it answers when a right refuses it, and unconfined; the Landlock
+// version whose right refuses it (0 for none); and whether it needs a new descriptor.
 struct attempt {
     const char* name;
-    int since;
     const std::string& refused;
+    const char* unconfined;
+    int since;
     bool newdescriptor;
-    std::string unconfined = "ok";
 };
 
 const attempt attempts[] = {
-    {"open for reading", 1, denied, true},
-    {"open for writing", 1, denied, true},
-    {"create a file", 1, denied, true},
-    {"use an ioctl on a device", 5, denied, true, "Inappropriate ioctl for device"},
-    {"make a folder", 1, denied, false},
-    {"make a symbolic link", 1, denied, false},
-    {"make a FIFO", 1, denied, false},
-    {"link a file", 1, denied, false},
-    {"rename a file", 1, denied, false},
-    {"truncate a file", 3, denied, false},
-    {"remove a file", 1, denied, false},
-    {"execute /bin/true", 1, denied, false},
-    {"bind a TCP port", 4, denied, false},
-    {"connect to a TCP port", 4, denied, false},
-    {"bind a UDP port", 10, denied, false},
-    {"send a UDP datagram", 10, denied, false},
-    {"connect to a UNIX socket by its path", 9, denied, false},
-    {"connect to an abstract socket", 6, notpermitted, false},
-    {"signal the parent", 6, notpermitted, false},
-    {"make a new socket", 0, toomany, true},
-    {"make a pipe", 0, toomany, true},
-    {"make a memfd", 0, toomany, true},
+    {"open for reading", denied, ok, 1, true},
+    {"open for writing", denied, ok, 1, true},
+    {"create a file", denied, ok, 1, true},
+    {"use an ioctl on a device", denied, "Inappropriate ioctl for device", 5, true},
+    {"make a folder", denied, ok, 1, false},
+    {"make a symbolic link", denied, ok, 1, false},
+    {"make a FIFO", denied, ok, 1, false},
+    {"link a file", denied, ok, 1, false},
+    {"rename a file", denied, ok, 1, false},
+    {"truncate a file", denied, ok, 3, false},
+    {"remove a file", denied, ok, 1, false},
+    {"execute /bin/true", denied, ok, 1, false},
+    {"bind a TCP port", denied, ok, 4, false},
+    {"connect to a TCP port", denied, ok, 4, false},
+    {"bind a UDP port", denied, ok, 10, false},
+    {"send a UDP datagram", denied, ok, 10, false},
+    {"connect to a UNIX socket by its path", denied, ok, 9, false},
+    {"connect to an abstract socket", notpermitted, ok, 6, false},
+    {"signal the parent", notpermitted, ok, 6, false},
+    {"make a new socket", toomany, ok, 0, true},
+    {"make a pipe", toomany, ok, 0, true},
+    {"make a memfd", toomany, ok, 0, true},
 };
 
 // The descriptor limit of this process, as the probe writes it.
@@ -173,8 +176,8 @@ class Confinement : public ::testing::Test {
                       sizeof loopback),
         };
         // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
-        for (const int peer : peers)
-            ASSERT_GE(peer, 0) << std::strerror(errno);
+        ASSERT_TRUE(std::none_of(peers.begin(), peers.end(), [](int peer) { return peer < 0; }))
+            << "a peer could not listen: " << std::strerror(errno);
     }
     void TearDown() override
     {
@@ -189,7 +192,7 @@ class Confinement : public ::testing::Test {
     [[nodiscard]] runresult probed(const std::string& input, runoptions options = {},
                                    std::optional<int> landlockanswer = std::nullopt) const
     {
-        options.environment = {"LD_PRELOAD=" PROBE, "TIMETABLE_PROBE_DIR=" + dir,
+        options.environment = {std::string("LD_PRELOAD=") + PROBE, "TIMETABLE_PROBE_DIR=" + dir,
                                "TIMETABLE_PROBE_SOCKET=" + socketname,
                                "TIMETABLE_PROBE_TCP=" + std::to_string(portof(peers[2])),
                                "TIMETABLE_PROBE_UDP=" + std::to_string(portof(peers[3]))};

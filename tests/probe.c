@@ -11,6 +11,8 @@
  * TIMETABLE_PROBE_LANDLOCK set to a number, it answers the program's question for the kernel's
  * Landlock version with that number (0: no Landlock) instead of the kernel. */
 #define _GNU_SOURCE
+/* The probe defines read(), which the C library's fortified headers define as an inline wrapper. */
+#undef _FORTIFY_SOURCE
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <errno.h>
