@@ -1,5 +1,5 @@
-// The program: it answers its arguments, or checks its setting, confines itself and runs the
-// session on the console.
+// The program: it answers its arguments, or checks its setting, and then confines itself and runs
+// the session on the console.
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -16,13 +16,22 @@ int main(int argc, char* argv[])
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]); // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-    if (!arguments.empty())
-        return answerarguments(arguments, std::cout, std::cerr);
+
+    if (!arguments.empty()) {
+        const std::optional<request> asked = readarguments(arguments, std::cerr);
+        if (!asked)
+            return exitmisuse;
+        // An export reads the clock and the time zone first, while it may still open files.
+        std::optional<clockreading> now = clockreading{};
+        if (asked->what == action::ics && !(now = readclock(std::cerr)))
+            return exitmisuse;
+        confine();
+        return answer(*asked, *now, std::cout, std::cerr);
+    }
 
     const std::optional<std::string_view> ADMIN = admincode(std::getenv(settingname), std::cerr);
     if (!ADMIN)
         return exitbadsetting;
-
     // From here on the program needs nothing but the descriptors it has.
     confine();
     return runconsole(STDIN_FILENO, STDOUT_FILENO, std::cerr, *ADMIN);

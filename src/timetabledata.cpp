@@ -134,6 +134,12 @@ std::string_view celltext(const cell& text)
     return {std::begin(text), static_cast<std::size_t>(end - std::begin(text))};
 }
 
+timetablegrid builtintimetable(int batch)
+{
+    const batchtimetable* known = batchfor(batch);
+    return known == nullptr ? timetablegrid{} : builtin(*known->slots);
+}
+
 timetablegrid* timetablefor(int category)
 {
     const batchtimetable* batch = batchfor(category);

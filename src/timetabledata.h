@@ -61,6 +61,9 @@ static_assert(std::size(prefixlists) == batchcount);
 // Returns the text that a cell holds, up to its terminator.
 std::string_view celltext(const cell& text);
 
+// Returns the built-in timetable of batch 1 to 4, as it stands before any edit.
+timetablegrid builtintimetable(int batch);
+
 // Returns the timetable that the category selects, or nullptr for a category without one.
 timetablegrid* timetablefor(int category);
 

@@ -325,19 +325,29 @@ void PrintTo(const argumentcase& c, std::ostream* os)
     *os << c.shows;
 }
 
-const std::string usage = "usage: timetable [--help | --version]\n";
+const std::string usage = "usage: timetable [--help | --version | --week BATCH | --ics BATCH "
+                          "[--from YYYY-MM-DD] [--weeks N]]\n";
 const std::string help =
     usage + "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
             "with a nine-character roll number on standard input, then choose from the menu.\n"
+            "--week BATCH writes the week of batch D1 to D4, or of a roll number's batch;\n"
+            "--ics BATCH writes it as an iCalendar file, starting --from a date (today by\n"
+            "default) and repeated for --weeks N weeks, 1 to 53 (15 by default).\n"
             "The administrator's access code comes from the environment variable\n"
             "TIMETABLE_ADMIN: exactly six lowercase letters a to z.\n"
             "The manual page, timetable(1), says the rest.\n";
 const std::string version = "timetable " TIMETABLE_VERSION "\n";
 
+// Builds the message for a misuse: the text, then the usage.
+std::string misuse(const std::string& text)
+{
+    return "timetable: " + text + "\n" + usage;
+}
+
 // Builds the message for an argument that the program does not take.
 std::string unexpected(const std::string& argument)
 {
-    return "timetable: unexpected argument '" + argument + "'\n" + usage;
+    return misuse("unexpected argument '" + argument + "'");
 }
 
 const std::vector<argumentcase> argumentcases = {
@@ -379,6 +389,80 @@ const std::vector<argumentcase> argumentcases = {
      "",
      2,
      "timetable: unexpected argument '\\302\\2332J caf\xc3\xa9 \xc2\xa0\\'\n" + usage},
+    {"--help is answered beside the other options", {"--week", "D1", "--help"}, help, 0, ""},
+    {"--week without a batch gets the usage", {"--week"}, "", 2, misuse("--week needs a BATCH")},
+    {"--ics without a batch gets the usage", {"--ics"}, "", 2, misuse("--ics needs a BATCH")},
+    {"a batch name the program does not know",
+     {"--week", "D5"},
+     "",
+     2,
+     misuse("no batch for 'D5'")},
+    {"a roll number that places no one",
+     {"--week", "14d11xxxx"},
+     "",
+     2,
+     misuse("no batch for '14d11xxxx'")},
+    {"a roll number of other than nine characters",
+     {"--ics", "14D11"},
+     "",
+     2,
+     misuse("no batch for '14D11'")},
+    {"a batch with a control sequence is shown in octal",
+     {"--week", "\x1b[2J"},
+     "",
+     2,
+     misuse("no batch for '\\033[2J'")},
+    {"a date that does not exist",
+     {"--ics", "D1", "--from", "2026-02-29"},
+     "",
+     2,
+     misuse("--from takes a date YYYY-MM-DD from 1 to 9998, not '2026-02-29'")},
+    {"a date in another form",
+     {"--ics", "D1", "--from", "28.12.2026"},
+     "",
+     2,
+     misuse("--from takes a date YYYY-MM-DD from 1 to 9998, not '28.12.2026'")},
+    {"--from without its date",
+     {"--ics", "D1", "--from"},
+     "",
+     2,
+     misuse("--from needs a date YYYY-MM-DD")},
+    {"no weeks",
+     {"--ics", "D1", "--weeks", "0"},
+     "",
+     2,
+     misuse("--weeks takes a whole number from 1 to 53, not '0'")},
+    {"more weeks than a year",
+     {"--ics", "D1", "--weeks", "54"},
+     "",
+     2,
+     misuse("--weeks takes a whole number from 1 to 53, not '54'")},
+    {"weeks that are no number",
+     {"--ics", "D1", "--weeks", "ten"},
+     "",
+     2,
+     misuse("--weeks takes a whole number from 1 to 53, not 'ten'")},
+    {"--weeks without its number",
+     {"--ics", "D1", "--weeks"},
+     "",
+     2,
+     misuse("--weeks needs a number N")},
+    {"--from beside --week",
+     {"--week", "D1", "--from", "2026-12-28"},
+     "",
+     2,
+     misuse("--from and --weeks go with --ics")},
+    {"--weeks alone", {"--weeks", "3"}, "", 2, misuse("--from and --weeks go with --ics")},
+    {"--week and --ics together",
+     {"--week", "D1", "--ics", "D2"},
+     "",
+     2,
+     misuse("only one of --week and --ics may be given, once")},
+    {"--week twice",
+     {"--week", "D1", "--week", "D2"},
+     "",
+     2,
+     misuse("only one of --week and --ics may be given, once")},
 };
 
 class Arguments : public ::testing::TestWithParam<argumentcase> {};
@@ -407,15 +491,49 @@ TEST(Arguments, HelpIsAnsweredWhateverTheSetting)
 
 TEST(Arguments, AnAnswerThatCannotBeWrittenIsAFailure)
 {
-    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    runoptions options;
-    options.arguments = {"--version"};
-    options.stdoutfd = full;
-    const runresult got = runprogram("", options);
-    close(full);
-    EXPECT_EQ(got.status, 1);
-    EXPECT_EQ(got.err, "timetable: cannot write to standard output\n");
+    const std::vector<std::string> answers[] = {
+        {"--version"}, {"--help"}, {"--week", "D3"}, {"--ics", "D4"}};
+    for (const auto& arguments : answers) {
+        const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        runoptions options;
+        options.arguments = arguments;
+        options.stdoutfd = full;
+        const runresult got = runprogram("", options);
+        close(full);
+        EXPECT_EQ(got.status, 1) << arguments[0];
+        EXPECT_EQ(got.err, "timetable: cannot write to standard output\n") << arguments[0];
+    }
+}
+
+// The week that --week writes is the one that choice 1 writes in a session of the batch, byte for
+// byte, by the batch's name and by a roll number; nothing is read.
+TEST(Arguments, TheWeekIsTheFullTimetableOfASessionOfTheBatch)
+{
+    const std::pair<const char*, const char*> batches[] = {
+        {"D1", "140020000"}, {"D2", "14D17abcd"}, {"D3", "14026zzzz"}, {"D4", "14D07----"}};
+    const std::string* tables[] = {&tablea, &tableb, &tablec, &tabled};
+    for (std::size_t i = 0; i < std::size(batches); ++i) {
+        const auto& [name, roll] = batches[i];
+        const runresult session = runprogram(std::string(roll) + "\n1\n8\n");
+        const std::string opening = signedin(std::to_string(i + 1));
+        ASSERT_EQ(session.status, 0) << name;
+        ASSERT_GT(session.out.size(), opening.size() + pass.size()) << name;
+        const std::string shown =
+            session.out.substr(opening.size(), session.out.size() - opening.size() - pass.size());
+        EXPECT_EQ(shown, *tables[i]) << name;
+        for (const char* batch : {name, roll}) {
+            runoptions options;
+            options.arguments = {"--week", batch};
+            options.keepinputopen = true; // a read would wait for ever
+            options.timeoutseconds = 5;
+            const runresult week = runprogram("", options);
+            EXPECT_FALSE(week.timedout) << batch;
+            EXPECT_EQ(week.status, 0) << batch;
+            EXPECT_EQ(week.out, shown) << batch;
+            EXPECT_EQ(week.err, "") << batch;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, Arguments, ::testing::ValuesIn(argumentcases));

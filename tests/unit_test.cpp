@@ -17,12 +17,15 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 using namespace std::string_literals;
 
+#include "arguments.h"
+#include "calendar.h"
 #include "confine.h"
 #include "console.h"
 #include "exited.h"
@@ -168,6 +171,153 @@ TEST(HandledRights, EachLandlockVersionAddsExactlyItsOwnRights)
         EXPECT_EQ(got.net, each.net) << "version " << each.version;
         EXPECT_EQ(got.scoped, each.scoped) << "version " << each.version;
     }
+}
+
+TEST(ParseDate, TakesOnlyDatesThatExistWrittenInFull)
+{
+    struct datecase {
+        const char* text;
+        std::optional<std::tuple<int, int, int>> date;
+    };
+    const datecase cases[] = {
+        {"2026-12-28", std::tuple{2026, 12, 28}},
+        {"2028-02-29", std::tuple{2028, 2, 29}},
+        {"2000-02-29", std::tuple{2000, 2, 29}},
+        {"0001-01-01", std::tuple{1, 1, 1}},
+        {"9998-12-31", std::tuple{9998, 12, 31}},
+        {"2026-02-29", std::nullopt},
+        {"1900-02-29", std::nullopt},
+        {"2026-04-31", std::nullopt},
+        {"2026-13-01", std::nullopt},
+        {"2026-00-10", std::nullopt},
+        {"2026-01-00", std::nullopt},
+        {"0000-01-01", std::nullopt},
+        {"9999-01-01", std::nullopt},
+        {"2026-1-5", std::nullopt},
+        {"2026/12/28", std::nullopt},
+        {"2026-12-28x", std::nullopt},
+        {" 2026-12-28", std::nullopt},
+        {"+026-12-28", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& each : cases) {
+        const std::optional<civildate> got = parsedate(each.text);
+        ASSERT_EQ(got.has_value(), each.date.has_value()) << each.text;
+        if (got) {
+            EXPECT_EQ(std::tuple(got->year, got->month, got->day), *each.date) << each.text;
+        }
+    }
+}
+
+TEST(ParseWeeks, TakesAWholeNumberFromOneTo53)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"1", 1},
+        {"15", 15},
+        {"53", 53},
+        {"07", 7},
+        {"0", std::nullopt},
+        {"54", std::nullopt},
+        {"-1", std::nullopt},
+        {"+5", std::nullopt},
+        {"", std::nullopt},
+        {"5x", std::nullopt},
+        {"100", std::nullopt},
+    };
+    for (const auto& [text, weeks] : cases)
+        EXPECT_EQ(parseweeks(text), weeks) << text;
+}
+
+TEST(BatchNamed, NamesAndRollNumbersPlaceAStudentAsTheSignInDoes)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"D1", 1},
+        {"D4", 4},
+        {"14D11xxxx", 2},
+        {"14B03    ", 3},
+        {"140049999", 4},
+        {"d1", std::nullopt},
+        {"D5", std::nullopt},
+        {"D0", std::nullopt},
+        {"14d11xxxx", std::nullopt},
+        {"14D11xxx", std::nullopt},
+        {"14D11xxxxx", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, batch] : cases)
+        EXPECT_EQ(batchnamed(name), batch) << name;
+}
+
+// Joins the folded lines of an iCalendar text again: each line end and the blank after it go.
+std::string unfolded(const std::string& text)
+{
+    std::string joined;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos)
+            return joined + "<no line end>";
+        joined += text.substr(at, end - at);
+        at = end + 2;
+        if (at < text.size()) {
+            if (text[at] != ' ')
+                return joined + "<a second line>";
+            ++at;
+        }
+    }
+    return joined;
+}
+
+TEST(ContentLine, FoldsAt75OctetsWithoutSplittingACharacter)
+{
+    const std::string ascii(200, 'x');
+    std::string letters;
+    for (int i = 0; i < 60; ++i)
+        letters += "\xc3\xa9"; // é, two octets
+    for (const std::string& line :
+         {std::string(75, 'y'), std::string(76, 'z'), ascii, "SUMMARY:" + letters}) {
+        std::ostringstream out;
+        writecontentline(out, line);
+        const std::string text = out.str();
+        EXPECT_EQ(unfolded(text), line);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_LE(end - at, 75U) << "a line longer than 75 octets";
+            if (end < text.size() - 2) {
+                const auto next = static_cast<unsigned char>(text[end + 3]);
+                EXPECT_NE(next & 0xC0U, 0x80U) << "a fold inside a character";
+            }
+            at = end + 2;
+        }
+    }
+    std::ostringstream exact;
+    writecontentline(exact, std::string(75, 'y'));
+    EXPECT_EQ(exact.str(), std::string(75, 'y') + "\r\n") << "75 octets fit on one line";
+    std::ostringstream folded;
+    writecontentline(folded, std::string(76, 'z'));
+    EXPECT_EQ(folded.str(), std::string(75, 'z') + "\r\n z\r\n");
+}
+
+TEST(IcsText, EscapesWhatTheTextValuesEscape)
+{
+    EXPECT_EQ(icstext("CH 117"), "CH 117");
+    EXPECT_EQ(icstext("a;b,c\\d\ne"), "a\\;b\\,c\\\\d\\ne");
+    EXPECT_EQ(icstext(""), "");
+}
+
+TEST(Visible, ShowsControlBytesInOctalAndTheRestAsItIs)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain --text 'quoted' \\", "plain --text 'quoted' \\"},
+        {"\x1b[31m", "\\033[31m"},
+        {std::string("a\0b", 3), "a\\000b"},
+        {"\x7f\x1f", "\\177\\037"},
+        {"\xc2\x9b\xc2\x80", "\\302\\233\\302\\200"},
+        {"\xc2\xa0\xc3\xa9", "\xc2\xa0\xc3\xa9"},
+        {"\xc2", "\xc2"},
+    };
+    for (const auto& [argument, shown] : cases)
+        EXPECT_EQ(visible(argument), shown) << shown;
 }
 
 // The services change the process-wide timetables: every case starts from, and leaves, the
