@@ -236,6 +236,24 @@ TEST_F(Confinement, BeforeItsFirstReadTheProgramCanDoNothingButItsSession)
     EXPECT_EQ(got.err, probereport(true, std::min(kernel, newestknown), descriptorlimit));
 }
 
+// The options that write a week confine the program as the session does, before they write.
+TEST_F(Confinement, TheWeekAndItsCalendarAreWrittenOnlyOnceConfined)
+{
+    const int kernel = landlockversion();
+    for (const char* option : {"--week", "--ics"}) {
+        runoptions options;
+        options.arguments = {option, "D2"};
+        const runresult got = probed("", options);
+        EXPECT_EQ(got.status, 0) << option;
+        EXPECT_EQ(got.out.compare(0, 5, std::string(option) == "--week" ? "Time8" : "BEGIN"), 0)
+            << option;
+        EXPECT_EQ(got.err, probereport(true, std::min(kernel, newestknown), descriptorlimit))
+            << option;
+        TearDown();
+        SetUp();
+    }
+}
+
 // The program as it meets each Landlock version, from none on, and one newer than any known, whose
 // rights a kernel older than that refuses.
 class ConfinementByVersion : public Confinement, public ::testing::WithParamInterface<int> {};

@@ -1,5 +1,6 @@
 /* Loaded into a program under test with LD_PRELOAD. When the program first reads standard input,
- * it tries what a confined program cannot do, and writes one line for each try to standard error:
+ * or first writes to standard output through the C library's streams, it tries what a confined
+ * program cannot do, and writes one line for each try to standard error:
  * "ok", or the system's text for the error. Its sockets are made as the program starts, before
  * any confinement, so that the rights of their use are tried apart from the making of new
  * descriptors.
@@ -263,6 +264,20 @@ ssize_t read(int fd, void *buffer, size_t count)
         probe();
     }
     return next(fd, buffer, count);
+}
+
+/* The program's writes through the C library's streams: the first to standard output runs the
+ * probe first. */
+size_t fwrite(const void *data, size_t size, size_t count, FILE *stream)
+{
+    static size_t (*next)(const void *, size_t, size_t, FILE *);
+    if (next == NULL)
+        *(void **)&next = dlsym(RTLD_NEXT, "fwrite");
+    if (stream == stdout && armed) {
+        armed = 0;
+        probe();
+    }
+    return next(data, size, count, stream);
 }
 
 /* The program's system calls: the question for the Landlock version gets the answer set, when

@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""The iCalendar export read by calendar programs that nobody here wrote: Debian's icalendar
+parser with dateutil's recurrence rules, and khal, which imports the file into a calendar.
+
+  ics_test.py PROGRAM
+
+Exits 77, which CTest counts as skipped, with a message when a tool cannot be had."""
+
+import datetime
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SKIPPED = 77
+try:
+    import icalendar
+    from dateutil import rrule
+except ImportError as missing:
+    print(f"skipped: {missing.name} is not installed (scripts/test installs python3-icalendar "
+          "and python3-dateutil)")
+    sys.exit(SKIPPED)
+
+PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "timetable"
+VERSION = subprocess.run([PROGRAM, "--version"], capture_output=True, text=True,
+                         check=True).stdout.split()[1]
+
+SLOTS = {  # the slots' times, A to H
+    "A": ("08:30", "09:30"), "B": ("09:30", "10:30"), "C": ("10:30", "11:30"),
+    "D": ("11:30", "12:30"), "E": ("14:00", "15:00"), "F": ("15:00", "16:00"),
+    "G": ("16:00", "17:00"), "H": ("17:00", "18:00"),
+}
+DAYS = ["monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"]
+
+# The built-in week of each batch: day, slot and the entry without its blanks.
+WEEKS = {
+    "D1": {
+        "monday": {"B": "CH 117", "C": "CH 117", "D": "CH 117", "F": "MA 105", "G": "CH"},
+        "tuesday": {"E": "PH 107", "F": "C S 101", "G": "CH"},
+        "wednesday": {"E": "MA TUT", "F": "PH TUT", "G": "CH TUT"},
+        "thursday": {"B": "ME 119", "C": "ME 119", "D": "ME 119", "E": "MA 105", "F": "CH",
+                     "G": "PH 107"},
+        "friday": {"E": "PH 107", "F": "CS 101"},
+    },
+    "D2": {
+        "monday": {"B": "PH 117", "C": "PH 117", "D": "PH 117", "E": "MA 105", "F": "CH"},
+        "tuesday": {"E": "PH 107", "F": "BB 101"},
+        "wednesday": {"E": "MA TUT", "F": "CH TUT", "G": "PH TUT"},
+        "thursday": {"B": "ME 113", "C": "ME 113", "D": "ME 113", "E": "MA 105", "F": "CH"},
+        "friday": {"E": "PH 107", "F": "BB 101"},
+    },
+    "D3": {
+        "monday": {"A": "MA 105", "B": "CH", "C": "MA TUT", "D": "PH 107", "E": "CH TUT",
+                   "F": "ME 119", "G": "ME 119"},
+        "tuesday": {"B": "MA 105", "C": "CH", "D": "PH TUT", "E": "ME 119", "F": "ME 119",
+                    "G": "ME 119"},
+        "wednesday": {"C": "CS 101", "D": "CS 101", "E": "CH 117", "F": "CH 117",
+                      "G": "CH 117"},
+        "thursday": {"B": "MA 105", "C": "PH 107", "D": "CH 107"},
+        "friday": {"C": "CS 101", "D": "CS 101"},
+    },
+    "D4": {
+        "monday": {"A": "MA 105", "B": "CH", "C": "MA TUT", "D": "PH 107", "F": "CH TUT"},
+        "tuesday": {"B": "MA 105", "C": "CH", "D": "PH TUT", "E": "ME 113", "F": "ME 113",
+                    "G": "ME 113"},
+        "wednesday": {"C": "BB 101", "D": "BB 101", "E": "PH 117", "F": "PH 117",
+                      "G": "PH 117"},
+        "thursday": {"B": "PH 107", "C": "MA 105", "D": "CH", "E": "BB TUT"},
+        "friday": {"D": "BB 101"},
+    },
+}
+
+MONDAY = datetime.date(2026, 12, 28)
+EPOCH = "1798156800"  # 2026-12-25 00:00:00 UTC, a Friday
+
+
+def export(*arguments, epoch=EPOCH):
+    """Runs the program with the arguments, in UTC; returns its output as bytes."""
+    environment = dict(os.environ, TZ="UTC", SOURCE_DATE_EPOCH=epoch)
+    done = subprocess.run([PROGRAM, *arguments], capture_output=True, env=environment,
+                          stdin=subprocess.DEVNULL, check=False)
+    assert done.returncode == 0, done.stderr
+    return done.stdout
+
+
+def expectedweek(batch, monday):
+    """The built-in week of the batch as (start, end, text), in the week from that Monday."""
+    week = set()
+    for offset, day in enumerate(DAYS):
+        date = monday + datetime.timedelta(days=offset)
+        for slot, text in WEEKS[batch].get(day, {}).items():
+            start, end = (datetime.datetime.combine(date, datetime.time.fromisoformat(t))
+                          for t in SLOTS[slot])
+            week.add((start, end, text))
+    return week
+
+
+def occurrences(calendar):
+    """Every occurrence of every event, its recurrences expanded, as (start, end, text)."""
+    found = []
+    for event in calendar.walk("VEVENT"):
+        start = event.decoded("DTSTART")
+        length = event.decoded("DTEND") - start
+        rule = rrule.rrulestr(event["RRULE"].to_ical().decode(), dtstart=start)
+        found.extend((each, each + length, str(event["SUMMARY"])) for each in rule)
+    return found
+
+
+class Parsed(unittest.TestCase):
+    """The file as a real iCalendar parser reads it, its recurrences expanded."""
+
+    def test_the_first_week_is_the_built_in_week_of_each_batch(self):
+        for batch in WEEKS:
+            with self.subTest(batch=batch):
+                calendar = icalendar.Calendar.from_ical(export("--ics", batch, "--from",
+                                                               MONDAY.isoformat()))
+                self.assertEqual(str(calendar["VERSION"]), "2.0")
+                self.assertIn(f"timetable {VERSION}", str(calendar["PRODID"]))
+                events = list(calendar.walk("VEVENT"))
+                self.assertEqual(len(events), len(expectedweek(batch, MONDAY)))
+                for event in events:
+                    self.assertIsNone(event.decoded("DTSTART").tzinfo, "a floating time")
+                    self.assertIn(batch, str(event["DESCRIPTION"]))
+                everything = occurrences(calendar)
+                self.assertEqual(len(everything), 15 * len(events), "15 weeks by default")
+                firstweek = {each for each in everything
+                             if each[0].date() < MONDAY + datetime.timedelta(days=7)}
+                self.assertEqual(firstweek, expectedweek(batch, MONDAY))
+                last = MONDAY + datetime.timedelta(weeks=14)
+                self.assertEqual({each for each in everything if each[0].date() >= last},
+                                 expectedweek(batch, last))
+
+    def test_each_weekday_comes_first_on_or_after_the_start_date(self):
+        # A Thursday: Thursday's and Friday's classes start that week, Monday's the next.
+        calendar = icalendar.Calendar.from_ical(export("--ics", "D1", "--from", "2026-12-31",
+                                                       "--weeks", "2"))
+        starts = {str(event["UID"]): event.decoded("DTSTART").date()
+                  for event in calendar.walk("VEVENT")}
+        self.assertEqual(starts["D1-thursday-B@timetable"], datetime.date(2026, 12, 31))
+        self.assertEqual(starts["D1-friday-E@timetable"], datetime.date(2027, 1, 1))
+        self.assertEqual(starts["D1-monday-B@timetable"], datetime.date(2027, 1, 4))
+        self.assertEqual(len(occurrences(calendar)), 2 * len(starts))
+
+    def test_without_a_start_date_the_export_starts_on_the_clocks_day(self):
+        # SOURCE_DATE_EPOCH stands for the clock: a Friday, in UTC.
+        calendar = icalendar.Calendar.from_ical(export("--ics", "D2", "--weeks", "1"))
+        starts = sorted(event.decoded("DTSTART") for event in calendar.walk("VEVENT"))
+        self.assertEqual(starts[0].date(), datetime.date(2026, 12, 25))
+        self.assertEqual(starts[-1].date(), datetime.date(2026, 12, 31))
+
+    def test_the_same_command_gives_the_same_bytes_and_stamps_the_epoch(self):
+        first = export("--ics", "D3")
+        self.assertEqual(first, export("--ics", "D3"))
+        calendar = icalendar.Calendar.from_ical(first)
+        for event in calendar.walk("VEVENT"):
+            self.assertEqual(event.decoded("DTSTAMP"),
+                             datetime.datetime(2026, 12, 25, tzinfo=datetime.timezone.utc))
+        self.assertNotEqual(first, export("--ics", "D3", epoch="1798243200"))
+
+    def test_lines_end_in_crlf_within_75_octets_and_uids_are_unique(self):
+        for batch in WEEKS:
+            text = export("--ics", batch)
+            self.assertTrue(text.endswith(b"\r\n"))
+            lines = text[:-2].split(b"\r\n")
+            self.assertNotIn(b"\n", b"".join(lines), "a line end without its carriage return")
+            self.assertLessEqual(max(len(line) for line in lines), 75)
+            uids = [line for line in lines if line.startswith(b"UID:")]
+            self.assertEqual(len(uids), len(set(uids)))
+            self.assertEqual(uids, [line for line in export("--ics", batch, "--from",
+                                                            "2027-03-01").split(b"\r\n")
+                                    if line.startswith(b"UID:")], "stable UIDs")
+
+
+class Khal(unittest.TestCase):
+    """The file imported into khal, a calendar program of its own."""
+
+    def setUp(self):
+        if subprocess.run(["sh", "-c", "command -v khal"], capture_output=True,
+                          check=False).returncode != 0:
+            self.skipTest("khal is not installed (scripts/test installs it)")
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        home = self.folder.name
+        os.makedirs(f"{home}/calendar")
+        self.config = f"{home}/config"
+        with open(self.config, "w", encoding="utf-8") as config:
+            config.write(f"""[calendars]
+[[timetable]]
+path = {home}/calendar
+type = calendar
+[locale]
+timeformat = %H:%M
+dateformat = %Y-%m-%d
+longdateformat = %Y-%m-%d
+datetimeformat = %Y-%m-%d %H:%M
+longdatetimeformat = %Y-%m-%d %H:%M
+local_timezone = UTC
+default_timezone = UTC
+[default]
+default_calendar = timetable
+""")
+        self.environment = dict(os.environ, TZ="UTC", HOME=home, XDG_DATA_HOME=f"{home}/data",
+                                XDG_CONFIG_HOME=f"{home}/xdg", XDG_CACHE_HOME=f"{home}/cache")
+        self.file = f"{home}/d2.ics"
+        with open(self.file, "wb") as ics:
+            ics.write(export("--ics", "D2", "--from", MONDAY.isoformat()))
+
+    def khal(self, *arguments):
+        done = subprocess.run(["khal", "-c", self.config, *arguments], capture_output=True,
+                              text=True, env=self.environment, stdin=subprocess.DEVNULL,
+                              check=False)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return done.stdout
+
+    def listing(self):
+        return self.khal("list", "--format", "{start-date} {start-time} {end-time} {title}",
+                         "--day-format", "", MONDAY.isoformat(), "14d")
+
+    def test_two_weeks_show_every_class_and_a_second_import_changes_nothing(self):
+        self.khal("import", "--batch", "-a", "timetable", self.file)
+        shown = [line for line in self.listing().splitlines() if line]
+        expected = sorted(f"{start:%Y-%m-%d %H:%M} {end:%H:%M} {text}"
+                          for monday in (MONDAY, MONDAY + datetime.timedelta(weeks=1))
+                          for start, end, text in expectedweek("D2", monday))
+        self.assertEqual(sorted(shown), expected)
+        stored = sorted(os.listdir(f"{self.folder.name}/calendar"))
+        self.khal("import", "--batch", "-a", "timetable", self.file)
+        self.assertEqual(sorted(line for line in self.listing().splitlines() if line), expected)
+        self.assertEqual(sorted(os.listdir(f"{self.folder.name}/calendar")), stored)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
