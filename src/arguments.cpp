@@ -2,14 +2,17 @@
 // iCalendar file with --ics; the refusal of any other.
 #include "arguments.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calendar.h"
@@ -109,11 +112,59 @@ std::optional<int> batchnamed(std::string_view name)
     return category;
 }
 
+namespace {
+
+// The options that take a value, and what their value is called when it is missing.
+constexpr std::pair<std::string_view, std::string_view> valued[] = {
+    {"--week", "a BATCH"},
+    {"--ics", "a BATCH"},
+    {"--from", "a date YYYY-MM-DD"},
+    {"--weeks", "a number N"},
+};
+
+// Takes the value of one of the options that take one into the request; false after a misuse,
+// which it tells on err.
+bool takevalue(std::string_view option, std::string_view value, request& asked,
+               std::optional<action>& exported, std::ostream& err)
+{
+    if (option == "--week" || option == "--ics") {
+        if (exported) {
+            misuse(err, "only one of --week and --ics may be given, once");
+            return false;
+        }
+        exported = option == "--week" ? action::week : action::ics;
+        const std::optional<int> batch = batchnamed(value);
+        if (!batch) {
+            misuse(err, "no batch for " + quoted(value));
+            return false;
+        }
+        asked.batch = *batch;
+        return true;
+    }
+    if (option == "--from") {
+        asked.from = parsedate(value);
+        if (!asked.from)
+            misuse(err, "--from takes a date YYYY-MM-DD from " + std::to_string(firstyear) +
+                            " to " + std::to_string(lastyear) + ", not " + quoted(value));
+        return asked.from.has_value();
+    }
+    const std::optional<int> weeks = parseweeks(value);
+    if (!weeks) {
+        misuse(err, "--weeks takes a whole number from " + std::to_string(fewestweeks) + " to " +
+                        std::to_string(mostweeks) + ", not " + quoted(value));
+        return false;
+    }
+    asked.weeks = *weeks;
+    return true;
+}
+
+} // namespace
+
 std::optional<request> readarguments(const std::vector<std::string_view>& arguments,
                                      std::ostream& err)
 {
     std::optional<action> answered; // the first of --help and --version
-    std::optional<action> export_;  // --week or --ics
+    std::optional<action> exported; // --week or --ics
     request asked;
     bool periodgiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -123,47 +174,24 @@ std::optional<request> readarguments(const std::vector<std::string_view>& argume
                 answered = argument == "--help" ? action::help : action::version;
             continue;
         }
-        const bool takesbatch = argument == "--week" || argument == "--ics";
-        if (!takesbatch && argument != "--from" && argument != "--weeks")
+        const auto* option =
+            std::find_if(std::begin(valued), std::end(valued),
+                         [argument](const auto& each) { return each.first == argument; });
+        if (option == std::end(valued))
             return misuse(err, "unexpected argument " + quoted(argument));
         if (i + 1 == arguments.size())
-            return misuse(err, std::string(argument) + (takesbatch ? " needs a BATCH"
-                                                        : argument == "--from"
-                                                            ? " needs a date YYYY-MM-DD"
-                                                            : " needs a number N"));
-        const std::string_view value = arguments[++i];
-        if (takesbatch) {
-            if (export_)
-                return misuse(err, "only one of --week and --ics may be given, once");
-            export_ = argument == "--week" ? action::week : action::ics;
-            const std::optional<int> batch = batchnamed(value);
-            if (!batch)
-                return misuse(err, "no batch for " + quoted(value));
-            asked.batch = *batch;
-        } else if (argument == "--from") {
-            asked.from = parsedate(value);
-            if (!asked.from)
-                return misuse(err, "--from takes a date YYYY-MM-DD from " +
-                                       std::to_string(firstyear) + " to " +
-                                       std::to_string(lastyear) + ", not " + quoted(value));
-            periodgiven = true;
-        } else {
-            const std::optional<int> weeks = parseweeks(value);
-            if (!weeks)
-                return misuse(err, "--weeks takes a whole number from " +
-                                       std::to_string(fewestweeks) + " to " +
-                                       std::to_string(mostweeks) + ", not " + quoted(value));
-            asked.weeks = *weeks;
-            periodgiven = true;
-        }
+            return misuse(err, std::string(argument) + " needs " + std::string(option->second));
+        if (!takevalue(argument, arguments[++i], asked, exported, err))
+            return std::nullopt;
+        periodgiven = periodgiven || argument == "--from" || argument == "--weeks";
     }
     if (answered) {
         asked.what = *answered;
         return asked;
     }
-    if (!export_ || (periodgiven && *export_ != action::ics))
+    if (!exported || (periodgiven && *exported != action::ics))
         return misuse(err, "--from and --weeks go with --ics");
-    asked.what = *export_;
+    asked.what = *exported;
     return asked;
 }
 

@@ -1,7 +1,6 @@
 // A batch's built-in week as an iCalendar file (RFC 5545) that calendar programs import.
 #include "calendar.h"
 
-#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -24,7 +23,6 @@ static_assert(slotletters.size() == lastslotcolumn - firstslotcolumn + 1);
 
 constexpr int daysperweek = 7;
 constexpr int monthsperyear = 12;
-constexpr int minutesperhour = 60;
 constexpr int hoursperday = 24;
 
 // A time of day from a slot's header, such as 8:30 or 14:00.
@@ -120,13 +118,20 @@ int weekday(long days)
     return static_cast<int>(((days + thursday) % daysperweek + daysperweek) % daysperweek);
 }
 
+// Returns the number written with at least this many digits, zeros in front.
+std::string digits(int number, std::size_t width)
+{
+    std::string text = std::to_string(number);
+    if (text.size() < width)
+        text.insert(0, width - text.size(), '0');
+    return text;
+}
+
 // Returns the date and the time as iCalendar writes a local time: YYYYMMDDTHHMMSS.
 std::string localstamp(civildate date, clocktime time)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d00", date.year, date.month, date.day,
-                  time.hour, time.minute);
-    return text;
+    return digits(date.year, 4) + digits(date.month, 2) + digits(date.day, 2) + "T" +
+           digits(time.hour, 2) + digits(time.minute, 2) + "00";
 }
 
 // Returns the time in UTC as iCalendar writes it: YYYYMMDDTHHMMSSZ.
@@ -172,27 +177,26 @@ std::string icstext(std::string_view text)
 
 std::optional<civildate> parsedate(std::string_view text)
 {
-    constexpr std::string_view shape = "dddd-dd-dd";
-    if (text.size() != shape.size())
+    // YYYY-MM-DD: the year, the month and the day at their places, dashes between them.
+    constexpr std::size_t length = 10;
+    if (text.size() != length || text[4] != '-' || text[7] != '-')
         return std::nullopt;
-    int fields[3] = {0, 0, 0};
-    int field = 0;
-    for (std::size_t i = 0; i < shape.size(); ++i) {
-        if (shape[i] == '-') {
-            if (text[i] != '-')
+    const auto number = [text](std::size_t from, std::size_t count) -> std::optional<int> {
+        int value = 0;
+        for (const char ch : text.substr(from, count)) {
+            if (ch < '0' || ch > '9')
                 return std::nullopt;
-            ++field;
-            continue;
+            value = value * 10 + (ch - '0');
         }
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-        fields[field] = fields[field] * 10 + (text[i] - '0');
-    }
-    const civildate date{fields[0], fields[1], fields[2]};
-    if (date.year < firstyear || date.year > lastyear || date.month < 1 ||
-        date.month > monthsperyear || date.day < 1 || date.day > monthlength(date.year, date.month))
+        return value;
+    };
+    const std::optional<int> year = number(0, 4);
+    const std::optional<int> month = number(5, 2);
+    const std::optional<int> day = number(8, 2);
+    if (!year || !month || !day || *year < firstyear || *year > lastyear || *month < 1 ||
+        *month > monthsperyear || *day < 1 || *day > monthlength(*year, *month))
         return std::nullopt;
-    return date;
+    return civildate{*year, *month, *day};
 }
 
 std::optional<int> parseweeks(std::string_view text)

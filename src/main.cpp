@@ -22,8 +22,9 @@ int main(int argc, char* argv[])
         if (!asked)
             return exitmisuse;
         // An export reads the clock and the time zone first, while it may still open files.
-        std::optional<clockreading> now = clockreading{};
-        if (asked->what == action::ics && !(now = readclock(std::cerr)))
+        const std::optional<clockreading> now =
+            asked->what == action::ics ? readclock(std::cerr) : clockreading{};
+        if (!now)
             return exitmisuse;
         confine();
         return answer(*asked, *now, std::cout, std::cerr);

@@ -176,7 +176,7 @@ TEST(HandledRights, EachLandlockVersionAddsExactlyItsOwnRights)
 TEST(ParseDate, TakesOnlyDatesThatExistWrittenInFull)
 {
     struct datecase {
-        const char* text;
+        const char* text = "";
         std::optional<std::tuple<int, int, int>> date;
     };
     const datecase cases[] = {
@@ -309,10 +309,10 @@ TEST(Visible, ShowsControlBytesInOctalAndTheRestAsItIs)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"plain --text 'quoted' \\", "plain --text 'quoted' \\"},
-        {"\x1b[31m", "\\033[31m"},
-        {std::string("a\0b", 3), "a\\000b"},
-        {"\x7f\x1f", "\\177\\037"},
-        {"\xc2\x9b\xc2\x80", "\\302\\233\\302\\200"},
+        {"\x1b[31m", R"(\033[31m)"},
+        {std::string("a\0b", 3), R"(a\000b)"},
+        {"\x7f\x1f", R"(\177\037)"},
+        {"\xc2\x9b\xc2\x80", R"(\302\233\302\200)"},
         {"\xc2\xa0\xc3\xa9", "\xc2\xa0\xc3\xa9"},
         {"\xc2", "\xc2"},
     };
