@@ -51,6 +51,8 @@ int landlockversion()
 const std::string denied = "Permission denied";
 const std::string notpermitted = "Operation not permitted";
 const std::string toomany = "Too many open files";
+// The rights that kernels newer than the ones these tests ran on brought: either refusal counts.
+const std::string eitherdenial = denied + " or " + notpermitted;
 
 const char* const ok = "ok";
 
@@ -79,9 +81,9 @@ const attempt attempts[] = {
     {"execute /bin/true", denied, ok, 1, false},
     {"bind a TCP port", denied, ok, 4, false},
     {"connect to a TCP port", denied, ok, 4, false},
-    {"bind a UDP port", denied, ok, 10, false},
-    {"send a UDP datagram", denied, ok, 10, false},
-    {"connect to a UNIX socket by its path", denied, ok, 9, false},
+    {"bind a UDP port", eitherdenial, ok, 10, false},
+    {"send a UDP datagram", eitherdenial, ok, 10, false},
+    {"connect to a UNIX socket by its path", eitherdenial, ok, 9, false},
     {"connect to an abstract socket", notpermitted, ok, 6, false},
     {"signal the parent", notpermitted, ok, 6, false},
     {"make a new socket", toomany, ok, 0, true},
@@ -97,9 +99,23 @@ std::string ownlimit()
     return std::to_string(limit.rlim_cur) + " " + std::to_string(limit.rlim_max);
 }
 
+// The answer that the probe wrote for the try, or an empty text.
+std::string answerin(const std::string& report, const std::string& name)
+{
+    const std::string start = name + ": ";
+    for (std::size_t at = 0; at < report.size();) {
+        const std::size_t end = std::min(report.find('\n', at), report.size());
+        if (report.compare(at, start.size(), start) == 0)
+            return report.substr(at + start.size(), end - at - start.size());
+        at = end + 1;
+    }
+    return {};
+}
+
 // What the probe writes in a process of these rights: no-new-privileges, the Landlock version
-// that binds it (0 for none), and the descriptor limit of 0.
-std::string probereport(bool nonewprivileges, int version, bool limited)
+// that binds it (0 for none), and the descriptor limit of 0. Where either refusal counts, the one
+// that the probe wrote in got stands, when it is one of them.
+std::string probereport(const std::string& got, bool nonewprivileges, int version, bool limited)
 {
     std::string report = "no new privileges: " + std::to_string(nonewprivileges ? 1 : 0) + "\n" +
                          "descriptor limit: " + (limited ? "0 0" : ownlimit()) + "\n";
@@ -111,6 +127,11 @@ std::string probereport(bool nonewprivileges, int version, bool limited)
             answer = each.refused;
         else if (limited && version == 0 && std::string(each.name) == "execute /bin/true")
             answer = "started, but could not load its libraries";
+        if (answer == eitherdenial) {
+            const std::string written = answerin(got, each.name);
+            if (written == denied || written == notpermitted)
+                answer = written;
+        }
         report += std::string(each.name) + ": " + answer + "\n";
     }
     return report;
@@ -213,7 +234,7 @@ TEST_F(Confinement, TheProbeSucceedsInAProgramThatDoesNotConfineItself)
     options.program = "/bin/cat";
     const runresult got = probed("", options);
     EXPECT_EQ(got.status, 0);
-    EXPECT_EQ(got.err, probereport(false, 0, false));
+    EXPECT_EQ(got.err, probereport(got.err, false, 0, false));
 }
 
 const std::string searchinput = "14D11xxxx\n1\n3\nPH\n8\n";
@@ -233,7 +254,7 @@ TEST_F(Confinement, BeforeItsFirstReadTheProgramCanDoNothingButItsSession)
     const runresult got = probed(searchinput);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, searchoutput) << "the session reads and writes as before";
-    EXPECT_EQ(got.err, probereport(true, std::min(kernel, newestknown), descriptorlimit));
+    EXPECT_EQ(got.err, probereport(got.err, true, std::min(kernel, newestknown), descriptorlimit));
 }
 
 // The options that write a week confine the program as the session does, before they write.
@@ -247,7 +268,8 @@ TEST_F(Confinement, TheWeekAndItsCalendarAreWrittenOnlyOnceConfined)
         EXPECT_EQ(got.status, 0) << option;
         EXPECT_EQ(got.out.compare(0, 5, std::string(option) == "--week" ? "Time8" : "BEGIN"), 0)
             << option;
-        EXPECT_EQ(got.err, probereport(true, std::min(kernel, newestknown), descriptorlimit))
+        EXPECT_EQ(got.err,
+                  probereport(got.err, true, std::min(kernel, newestknown), descriptorlimit))
             << option;
         TearDown();
         SetUp();
@@ -271,7 +293,7 @@ TEST_P(ConfinementByVersion, HandlesTheVersionsRightsAndAFailedStepStopsNothing)
     const runresult got = probed(searchinput, {}, version);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, searchoutput);
-    EXPECT_EQ(got.err, probereport(true, binding, descriptorlimit));
+    EXPECT_EQ(got.err, probereport(got.err, true, binding, descriptorlimit));
 }
 
 INSTANTIATE_TEST_SUITE_P(Landlock, ConfinementByVersion, ::testing::Range(0, newestknown + 2));
