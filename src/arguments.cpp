@@ -199,24 +199,26 @@ std::optional<clockreading> readclock(std::ostream& err)
 {
     clockreading now;
     now.stamp = std::time(nullptr);
-    if (const char* epoch = std::getenv(epochname); epoch != nullptr) {
+    const char* epoch = std::getenv(epochname);
+    if (epoch != nullptr) {
         char* end = nullptr;
         errno = 0;
         const unsigned long long seconds = std::strtoull(epoch, &end, 10);
         const bool whole =
             *epoch >= '0' && *epoch <= '9' && *end == '\0' && errno == 0 &&
             seconds <= static_cast<unsigned long long>(std::numeric_limits<std::time_t>::max());
-        if (!whole) {
-            err << "timetable: " << epochname << " must be a whole number of seconds" << std::endl;
-            return std::nullopt;
-        }
-        now.stamp = static_cast<std::time_t>(seconds);
+        now.stamp = whole ? static_cast<std::time_t>(seconds) : -1;
     }
     // The time zone is read now, while the program may still open its file.
     tzset();
     std::tm local{};
-    if (localtime_r(&now.stamp, &local) == nullptr) {
-        err << "timetable: the clock's time has no local date" << std::endl;
+    std::tm utc{};
+    const bool dated = now.stamp >= 0 && localtime_r(&now.stamp, &local) != nullptr &&
+                       gmtime_r(&now.stamp, &utc) != nullptr && local.tm_year + 1900 <= lastyear &&
+                       utc.tm_year + 1900 <= lastyear;
+    if (!dated) {
+        err << "timetable: " << (epoch != nullptr ? epochname : "the clock")
+            << " must be a whole number of seconds before the year " << lastyear + 1 << std::endl;
         return std::nullopt;
     }
     now.today = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};

@@ -2,9 +2,11 @@
 #include "calendar.h"
 
 #include <ctime>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "timetabledata.h"
 
@@ -41,7 +43,7 @@ std::string_view trimmed(std::string_view text)
 }
 
 // Reads a time of day written H:MM or HH:MM from the front of text, and takes it off.
-std::optional<clocktime> readclock(std::string_view& text)
+std::optional<clocktime> readtimeofday(std::string_view& text)
 {
     int hour = 0;
     std::size_t at = 0;
@@ -58,11 +60,11 @@ std::optional<clocktime> readclock(std::string_view& text)
 // Returns the start and the end of a slot from its header, such as 8:30-9:30, or nothing.
 std::optional<std::pair<clocktime, clocktime>> slottimes(std::string_view header)
 {
-    const std::optional<clocktime> start = readclock(header);
+    const std::optional<clocktime> start = readtimeofday(header);
     if (!start || header.empty() || header.front() != '-')
         return std::nullopt;
     header.remove_prefix(1);
-    const std::optional<clocktime> end = readclock(header);
+    const std::optional<clocktime> end = readtimeofday(header);
     if (!end || !header.empty())
         return std::nullopt;
     return std::pair{*start, *end};

@@ -506,6 +506,37 @@ TEST(Arguments, AnAnswerThatCannotBeWrittenIsAFailure)
     }
 }
 
+// SOURCE_DATE_EPOCH stands for the clock of an export; one that is no whole number of seconds is
+// a misuse, and nothing is written.
+TEST(Arguments, AMalformedSourceDateEpochIsRefused)
+{
+    const std::pair<const char*, bool> epochs[] = {
+        {"1798156800", true},
+        {"0", true},
+        {"253370764799", true},  // 9998-12-31 23:59:59 UTC
+        {"253370764800", false}, // 9999-01-01: no week after it fits the date's four digits
+        {"abc", false},
+        {"-5", false},
+        {"", false},
+        {"1e9", false},
+        {" 1798156800", false},
+        {"99999999999999999999", false},
+    };
+    for (const auto& [epoch, whole] : epochs) {
+        runoptions options;
+        options.arguments = {"--ics", "D1", "--weeks", "1"};
+        options.environment = {std::string("SOURCE_DATE_EPOCH=") + epoch, "TZ=UTC"};
+        const runresult got = runprogram("", options);
+        EXPECT_EQ(got.status, whole ? 0 : 2) << epoch;
+        EXPECT_EQ(got.out.empty(), !whole) << epoch;
+        EXPECT_EQ(got.err,
+                  whole ? ""
+                        : "timetable: SOURCE_DATE_EPOCH must be a whole number of seconds before "
+                          "the year 9999\n")
+            << epoch;
+    }
+}
+
 // The week that --week writes is the one that choice 1 writes in a session of the batch, byte for
 // byte, by the batch's name and by a roll number; nothing is read.
 TEST(Arguments, TheWeekIsTheFullTimetableOfASessionOfTheBatch)
