@@ -44,10 +44,6 @@ constexpr unsigned char c1lead = 0xc2; // the first byte of U+0080 to U+00BF in 
 constexpr unsigned char c1first = 0x80;
 constexpr unsigned char c1last = 0x9f;
 
-// The batch names, in batch order.
-constexpr std::string_view batchnames[] = {"D1", "D2", "D3", "D4"};
-static_assert(std::size(batchnames) == batchcount);
-
 // Appends the byte as a backslash and three octal digits.
 void appendoctal(std::string& shown, unsigned char byte)
 {

@@ -218,8 +218,10 @@ std::optional<int> parseweeks(std::string_view text)
 
 void writeics(int batch, civildate from, int weeks, std::time_t stamp, std::ostream& out)
 {
+    if (batch < 1 || batch > batchcount)
+        return;
     const timetablegrid grid = builtintimetable(batch);
-    const std::string name = "D" + std::to_string(batch);
+    const std::string name(batchnames[batch - 1]);
     const std::string dtstamp = "DTSTAMP:" + utcstamp(stamp);
     const long start = daysfromcivil(from);
     writecontentline(out, "BEGIN:VCALENDAR");

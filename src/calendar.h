@@ -40,9 +40,9 @@ void writecontentline(std::ostream& out, std::string_view line);
 // escaped.
 std::string icstext(std::string_view text);
 
-// Writes the batch's built-in week as an iCalendar file: one event for each slot that holds an
-// entry, at the slot's times on the first such weekday on or after from, repeated weekly for the
-// count of weeks; stamped with the time given.
+// Writes the built-in week of batch 1 to 4 (nothing for another) as an iCalendar file: one event
+// for each slot that holds an entry, at the slot's times on the first such weekday on or after
+// from, repeated weekly for the count of weeks; stamped with the time given.
 void writeics(int batch, civildate from, int weeks, std::time_t stamp, std::ostream& out);
 
 #endif

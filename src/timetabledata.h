@@ -42,6 +42,10 @@ inline constexpr rollprefixentry rollno2[] = {"14001", "14011", "14D11", "14D17"
 inline constexpr rollprefixentry rollno3[] = {"14B03", "14010", "14026", "14D10", "14D26"};
 inline constexpr rollprefixentry rollno4[] = {"14007", "14D07", "14004"};
 
+// The names of batches 1 to 4.
+inline constexpr std::string_view batchnames[] = {"D1", "D2", "D3", "D4"};
+static_assert(std::size(batchnames) == batchcount);
+
 // A prefix list and the category it signs in to.
 struct prefixlist {
     const rollprefixentry* entries;
