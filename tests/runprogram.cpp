@@ -20,13 +20,23 @@ namespace {
 
 constexpr std::size_t outputcap = 64U << 20; // what a test keeps of each stream
 
-// Returns the current environment without TIMETABLE_ADMIN, with the wanted value and entries
-// added.
+// True when the environment entry, NAME=value, sets one of the names that the entries set.
+bool setsoneof(const char* entry, const std::vector<std::string>& entries)
+{
+    return std::any_of(entries.begin(), entries.end(), [entry](const std::string& each) {
+        const std::size_t name = each.find('=') + 1;
+        return std::strncmp(entry, each.c_str(), name) == 0;
+    });
+}
+
+// Returns the current environment without TIMETABLE_ADMIN and without what the wanted entries set
+// again, with the wanted value and entries added.
 std::vector<std::string> childenvironment(const runoptions& options)
 {
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry)
-        if (std::strncmp(*entry, "TIMETABLE_ADMIN=", 16) != 0)
+        if (std::strncmp(*entry, "TIMETABLE_ADMIN=", 16) != 0 &&
+            !setsoneof(*entry, options.environment))
             env.emplace_back(*entry);
     if (options.admin)
         env.push_back("TIMETABLE_ADMIN=" + *options.admin);
