@@ -14,19 +14,14 @@ namespace {
 
 using traits = std::istream::traits_type;
 
-// Returns the next character without taking it, or eof; flushes the tied output first when the
-// buffer is empty and the read may have to wait, and reads nothing more once that output has
-// failed.
+// Returns the next character without taking it, or eof; when the buffer is empty and the read may
+// have to wait, flushes the tied output first, and reads nothing more once that output has failed.
 int peekchar(std::istream& in)
 {
     std::streambuf* buffer = in.rdbuf();
     std::ostream* tied = in.tie();
-    if (tied != nullptr) {
-        if (buffer->in_avail() <= 0)
-            tied->flush();
-        if (!*tied)
-            return traits::eof();
-    }
+    if (tied != nullptr && buffer->in_avail() <= 0 && !tied->flush())
+        return traits::eof();
     return buffer->sgetc();
 }
 
