@@ -188,31 +188,27 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
     std::size_t part = 0;
     std::uint64_t repeat = 0;
     std::size_t offset = 0;
-    int infd = inpipe.end(1);
-    int outfd = outpipe.end(0);
-    int errfd = errpipe.end(0);
-    auto closefd = [](int& fd) { fd = -1; }; // the pipes close their own ends
-    const auto stopfeeding = [&inpipe, &infd] {
-        inpipe.closeend(1);
-        infd = -1;
-    };
-    while (outfd >= 0 || errfd >= 0) {
-        while (infd >= 0 && part < input.size() &&
+    // Each end reads -1 once it is closed, so the pipes say which streams are still open.
+    while (outpipe.end(0) >= 0 || errpipe.end(0) >= 0) {
+        const int outfd = outpipe.end(0);
+        const int errfd = errpipe.end(0);
+        while (inpipe.end(1) >= 0 && part < input.size() &&
                (repeat >= input[part].repeat || input[part].text.empty())) {
             ++part;
             repeat = 0;
             offset = 0;
         }
-        if (infd >= 0 && part >= input.size() && !options.keepinputopen)
-            stopfeeding();
+        if (inpipe.end(1) >= 0 && part >= input.size() && !options.keepinputopen)
+            inpipe.closeend(1);
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero()) {
             kill(pid, SIGKILL);
             result.timedout = true;
             break;
         }
-        const bool feeding = infd >= 0 && part < input.size();
-        pollfd fds[3] = {{feeding ? infd : -1, POLLOUT, 0}, {outfd, POLLIN, 0}, {errfd, POLLIN, 0}};
+        const bool feeding = inpipe.end(1) >= 0 && part < input.size();
+        pollfd fds[3] = {
+            {feeding ? inpipe.end(1) : -1, POLLOUT, 0}, {outfd, POLLIN, 0}, {errfd, POLLIN, 0}};
         const int wait =
             static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) +
             1;
@@ -223,11 +219,11 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
             std::size_t size = text.size() - offset;
             if (options.inputchunk != 0)
                 size = std::min(size, options.inputchunk);
-            const ssize_t put = write(infd, text.data() + offset, size);
+            const ssize_t put = write(inpipe.end(1), text.data() + offset, size);
             if (options.pausemicroseconds > 0)
                 usleep(static_cast<useconds_t>(options.pausemicroseconds));
             if (put < 0 && errno != EAGAIN && errno != EINTR) {
-                stopfeeding(); // the program stopped reading
+                inpipe.closeend(1); // the program stopped reading
             } else if (put > 0) {
                 offset += static_cast<std::size_t>(put);
                 if (offset == text.size()) {
@@ -240,16 +236,12 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
             const bool open = drain(outfd, result.out, options.outputchunk);
             if (options.pausemicroseconds > 0)
                 usleep(static_cast<useconds_t>(options.pausemicroseconds));
-            if (!open || (options.closeoutputearly && result.out.find('\n') != std::string::npos)) {
+            if (!open || (options.closeoutputearly && result.out.find('\n') != std::string::npos))
                 outpipe.closeend(0);
-                closefd(outfd);
-            }
         }
         if (errfd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&
-            !drain(errfd, result.err, 0)) {
+            !drain(errfd, result.err, 0))
             errpipe.closeend(0);
-            closefd(errfd);
-        }
     }
     inpipe.closeend(1);
     outpipe.closeend(0);
