@@ -441,22 +441,16 @@ class OwnDescriptors : public ::testing::Test {
 };
 
 // A pipe of the test's own; what a case leaves open is closed after it.
-class ConsoleBuffersOnAPipe : public ::testing::Test {
+class ConsoleBuffersOnAPipe : public OwnDescriptors {
   protected:
     void SetUp() override
     {
-        ASSERT_EQ(pipe(ends), 0);
-    }
-    void TearDown() override
-    {
-        for (const int end : ends)
-            if (end >= 0)
-                close(end);
+        makepair(ends);
     }
     // Closes one end, 0 for reading or 1 for writing, before the case is over.
     void closeend(int which)
     {
-        close(ends[which]);
+        closenow(ends[which]);
         ends[which] = -1;
     }
 
