@@ -229,15 +229,15 @@ void writeics(int batch, civildate from, int weeks, std::time_t stamp, std::ostr
     writecontentline(out, "PRODID:-//timetable//timetable " TIMETABLE_VERSION "//EN");
     writecontentline(out, "CALSCALE:GREGORIAN");
     writecontentline(out, "X-WR-CALNAME:" + icstext("Timetable " + name));
+    const int startday = weekday(start);
     for (int row = firstdayrow; row <= lastdayrow; ++row) {
         const int day = row - firstdayrow;
-        const long first = start + (day - weekday(start) + daysperweek) % daysperweek;
+        const civildate date = civilfromdays(start + (day - startday + daysperweek) % daysperweek);
         for (int column = firstslotcolumn; column <= lastslotcolumn; ++column) {
             const std::string_view entry = trimmed(celltext(grid.cells[row][column]));
             const auto times = slottimes(celltext(grid.cells[0][column]));
             if (entry.empty() || !times)
                 continue;
-            const civildate date = civilfromdays(first);
             const char slot = slotletters[static_cast<std::size_t>(column - firstslotcolumn)];
             writecontentline(out, "BEGIN:VEVENT");
             writecontentline(out, "UID:" + name + "-" + uiddays[day] + "-" + slot + "@timetable");
