@@ -17,6 +17,7 @@
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "expected.h"
@@ -257,24 +258,26 @@ TEST_F(Confinement, BeforeItsFirstReadTheProgramCanDoNothingButItsSession)
     EXPECT_EQ(got.err, probereport(got.err, true, std::min(kernel, newestknown), descriptorlimit));
 }
 
-// The options that write a week confine the program as the session does, before they write.
-TEST_F(Confinement, TheWeekAndItsCalendarAreWrittenOnlyOnceConfined)
+// The options that write a week confine the program as the session does, before they write: the
+// option and the start of what it writes.
+class ConfinedOption : public Confinement,
+                       public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(ConfinedOption, WritesOnlyOnceConfined)
 {
-    const int kernel = landlockversion();
-    for (const char* option : {"--week", "--ics"}) {
-        runoptions options;
-        options.arguments = {option, "D2"};
-        const runresult got = probed("", options);
-        EXPECT_EQ(got.status, 0) << option;
-        EXPECT_EQ(got.out.compare(0, 5, std::string(option) == "--week" ? "Time8" : "BEGIN"), 0)
-            << option;
-        EXPECT_EQ(got.err,
-                  probereport(got.err, true, std::min(kernel, newestknown), descriptorlimit))
-            << option;
-        TearDown();
-        SetUp();
-    }
+    const auto& [option, start] = GetParam();
+    runoptions options;
+    options.arguments = {option, "D2"};
+    const runresult got = probed("", options);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out.compare(0, std::strlen(start), start), 0);
+    EXPECT_EQ(got.err, probereport(got.err, true, std::min(landlockversion(), newestknown),
+                                   descriptorlimit));
 }
+
+INSTANTIATE_TEST_SUITE_P(Options, ConfinedOption,
+                         ::testing::Values(std::pair{"--week", "Time8:30"},
+                                           std::pair{"--ics", "BEGIN:VCALENDAR"}));
 
 // The program as it meets each Landlock version, from none on, and one newer than any known, whose
 // rights a kernel older than that refuses.
