@@ -41,7 +41,6 @@ constexpr const char* epochname = "SOURCE_DATE_EPOCH";
 constexpr unsigned char lastcontrol = 0x1f;
 constexpr unsigned char del = 0x7f;
 constexpr unsigned char c1lead = 0xc2; // the first byte of U+0080 to U+00BF in UTF-8
-constexpr unsigned char c1first = 0x80;
 constexpr unsigned char c1last = 0x9f;
 
 // Appends the byte as a backslash and three octal digits.
@@ -55,6 +54,42 @@ void appendoctal(std::string& shown, unsigned char byte)
         if (shift == 0)
             break;
     }
+}
+
+// Returns the length of the well-formed UTF-8 sequence of more than one byte that text starts
+// with, or 0: no overlong form, no surrogate, nothing past U+10FFFF.
+std::size_t utf8sequence(std::string_view text)
+{
+    // Each lead byte's length and the range its second byte must fall in; the bytes after the
+    // second are 0x80 to 0xBF.
+    struct leadrange {
+        unsigned char first, last; // the lead bytes
+        std::size_t length;
+        unsigned char secondfirst, secondlast;
+    };
+    constexpr leadrange leads[] = {
+        {0xc2, 0xdf, 2, 0x80, 0xbf}, {0xe0, 0xe0, 3, 0xa0, 0xbf}, {0xe1, 0xec, 3, 0x80, 0xbf},
+        {0xed, 0xed, 3, 0x80, 0x9f}, {0xee, 0xef, 3, 0x80, 0xbf}, {0xf0, 0xf0, 4, 0x90, 0xbf},
+        {0xf1, 0xf3, 4, 0x80, 0xbf}, {0xf4, 0xf4, 4, 0x80, 0x8f},
+    };
+    if (text.empty())
+        return 0;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    for (const leadrange& each : leads) {
+        if (lead < each.first || lead > each.last)
+            continue;
+        if (text.size() < each.length)
+            return 0;
+        for (std::size_t at = 1; at < each.length; ++at) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            const unsigned char low = at == 1 ? each.secondfirst : 0x80;
+            const unsigned char high = at == 1 ? each.secondlast : 0xbf;
+            if (byte < low || byte > high)
+                return 0;
+        }
+        return each.length;
+    }
+    return 0;
 }
 
 // Tells a misuse on err, with the usage after it; returns nothing, as a refused request.
@@ -76,19 +111,29 @@ std::string visible(std::string_view argument)
 {
     std::string shown;
     shown.reserve(argument.size());
-    for (std::size_t i = 0; i < argument.size(); ++i) {
+    for (std::size_t i = 0; i < argument.size();) {
         const auto byte = static_cast<unsigned char>(argument[i]);
-        const bool c1 = byte == c1lead && i + 1 < argument.size() &&
-                        static_cast<unsigned char>(argument[i + 1]) >= c1first &&
-                        static_cast<unsigned char>(argument[i + 1]) <= c1last;
-        if (c1) {
+        if (byte <= lastcontrol || byte == del) {
             appendoctal(shown, byte);
-            appendoctal(shown, static_cast<unsigned char>(argument[++i]));
-        } else if (byte <= lastcontrol || byte == del) {
-            appendoctal(shown, byte);
-        } else {
-            shown.push_back(argument[i]);
+            ++i;
+            continue;
         }
+        if (byte < del) {
+            shown.push_back(argument[i++]);
+            continue;
+        }
+        const std::size_t length = utf8sequence(argument.substr(i));
+        const bool c1 =
+            byte == c1lead && length == 2 && static_cast<unsigned char>(argument[i + 1]) <= c1last;
+        if (length == 0 || c1) {
+            // A byte of no well-formed character, or a control character of the second range:
+            // each of its bytes in octal.
+            for (const std::size_t end = i + std::max<std::size_t>(length, 1); i < end; ++i)
+                appendoctal(shown, static_cast<unsigned char>(argument[i]));
+            continue;
+        }
+        shown.append(argument.substr(i, length));
+        i += length;
     }
     return shown;
 }
@@ -159,43 +204,49 @@ bool takevalue(std::string_view option, std::string_view value, request& asked,
 std::optional<request> readarguments(const std::vector<std::string_view>& arguments,
                                      std::ostream& err)
 {
-    std::optional<action> answered; // the first of --help and --version
     std::optional<action> exported; // --week or --ics
     request asked;
-    bool periodgiven = false;
+    bool given[std::size(valued)] = {};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
+        // The first --help or --version is answered, and nothing after it is read.
         if (argument == "--help" || argument == "--version") {
-            if (!answered)
-                answered = argument == "--help" ? action::help : action::version;
-            continue;
+            asked.what = argument == "--help" ? action::help : action::version;
+            return asked;
         }
         const auto* option =
             std::find_if(std::begin(valued), std::end(valued),
                          [argument](const auto& each) { return each.first == argument; });
         if (option == std::end(valued))
             return misuse(err, "unexpected argument " + quoted(argument));
+        bool& seen = given[static_cast<std::size_t>(option - std::begin(valued))];
+        // A second --week or --ics is told as a second export.
+        if (seen && argument != "--week" && argument != "--ics")
+            return misuse(err, std::string(argument) + " may be given only once");
+        seen = true;
         if (i + 1 == arguments.size())
             return misuse(err, std::string(argument) + " needs " + std::string(option->second));
         if (!takevalue(argument, arguments[++i], asked, exported, err))
             return std::nullopt;
-        periodgiven = periodgiven || argument == "--from" || argument == "--weeks";
     }
-    if (answered) {
-        asked.what = *answered;
-        return asked;
-    }
+    const auto wasgiven = [&given](std::string_view name) {
+        for (std::size_t at = 0; at < std::size(valued); ++at)
+            if (valued[at].first == name)
+                return given[at];
+        return false;
+    };
+    const bool periodgiven = wasgiven("--from") || wasgiven("--weeks");
     if (!exported || (periodgiven && *exported != action::ics))
         return misuse(err, "--from and --weeks go with --ics");
     asked.what = *exported;
     return asked;
 }
 
-std::optional<clockreading> readclock(std::ostream& err)
+std::optional<clockreading> clockfrom(const char* epoch, std::time_t now, bool unreadable,
+                                      std::ostream& err)
 {
-    clockreading now;
-    now.stamp = std::time(nullptr);
-    const char* epoch = std::getenv(epochname);
+    clockreading reading;
+    reading.stamp = now;
     if (epoch != nullptr) {
         char* end = nullptr;
         errno = 0;
@@ -203,22 +254,57 @@ std::optional<clockreading> readclock(std::ostream& err)
         const bool whole =
             *epoch >= '0' && *epoch <= '9' && *end == '\0' && errno == 0 &&
             seconds <= static_cast<unsigned long long>(std::numeric_limits<std::time_t>::max());
-        now.stamp = whole ? static_cast<std::time_t>(seconds) : -1;
+        reading.stamp = whole ? static_cast<std::time_t>(seconds) : -1;
+        unreadable = false;
     }
-    // The time zone is read now, while the program may still open its file.
-    tzset();
     std::tm local{};
     std::tm utc{};
-    const bool dated = now.stamp >= 0 && localtime_r(&now.stamp, &local) != nullptr &&
-                       gmtime_r(&now.stamp, &utc) != nullptr && local.tm_year + 1900 <= lastyear &&
-                       utc.tm_year + 1900 <= lastyear;
-    if (!dated) {
-        err << "timetable: " << (epoch != nullptr ? epochname : "the clock")
-            << " must be a whole number of seconds before the year " << lastyear + 1 << std::endl;
-        return std::nullopt;
+    const bool dated = !unreadable && reading.stamp >= 0 &&
+                       localtime_r(&reading.stamp, &local) != nullptr &&
+                       gmtime_r(&reading.stamp, &utc) != nullptr &&
+                       local.tm_year + 1900 <= lastclockyear && utc.tm_year + 1900 <= lastclockyear;
+    if (dated) {
+        reading.today = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+        return reading;
     }
-    now.today = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-    return now;
+    err << "timetable: ";
+    if (epoch != nullptr)
+        err << epochname << " must be a whole number of seconds before the year "
+            << lastclockyear + 1;
+    else if (unreadable)
+        err << "cannot read the clock";
+    else if (reading.stamp < 0)
+        err << "the clock is set before 1970";
+    else
+        err << "the clock is set past the year " << lastclockyear;
+    err << std::endl;
+    return std::nullopt;
+}
+
+std::optional<clockreading> readclock(std::ostream& err)
+{
+    errno = 0;
+    const std::time_t now = std::time(nullptr);
+    const bool unreadable = now == static_cast<std::time_t>(-1) && errno != 0;
+    // The time zone is read now, while the program may still open its file.
+    tzset();
+    return clockfrom(std::getenv(epochname), now, unreadable, err);
+}
+
+bool settlestart(request& asked, const clockreading& now, std::ostream& err)
+{
+    if (asked.what != action::ics)
+        return true;
+    const civildate start = asked.from.value_or(now.today);
+    const civildate latest = lateststart(asked.weeks);
+    if (!notafter(start, latest)) {
+        misuse(err, "an export of " + std::to_string(asked.weeks) +
+                        (asked.weeks == 1 ? " week" : " weeks") + " starts on " + datetext(latest) +
+                        " at the latest, not " + datetext(start));
+        return false;
+    }
+    asked.from = start;
+    return true;
 }
 
 int answer(const request& asked, const clockreading& now, std::ostream& out, std::ostream& err)

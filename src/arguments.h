@@ -42,9 +42,22 @@ std::optional<int> batchnamed(std::string_view name);
 std::optional<request> readarguments(const std::vector<std::string_view>& arguments,
                                      std::ostream& err);
 
-// Reads the clock: the time that SOURCE_DATE_EPOCH gives, or the current time, and its date in
-// the local time zone. A malformed SOURCE_DATE_EPOCH is told on err, and nothing is returned.
+// The last year that the clock, or SOURCE_DATE_EPOCH in its place, may stand in.
+constexpr int lastclockyear = 9998;
+
+// Returns the clock that the setting of SOURCE_DATE_EPOCH gives (nullptr: none), or else the
+// current time now, which may be unreadable; with the date of that time in the local time zone.
+// A malformed setting, or a clock that cannot be read, stands before 1970 or past the last year,
+// is told on err, and nothing is returned.
+std::optional<clockreading> clockfrom(const char* epoch, std::time_t now, bool unreadable,
+                                      std::ostream& err);
+
+// Reads the clock, SOURCE_DATE_EPOCH and the time zone, as clockfrom takes them.
 std::optional<clockreading> readclock(std::ostream& err);
+
+// For an export, puts its start into the request, today when none was given, and checks that its
+// last occurrence falls within the last year; false after a misuse, which it tells on err.
+bool settlestart(request& asked, const clockreading& now, std::ostream& err);
 
 // Writes what the request asks for and returns the exit status: the usage and a short help, the
 // version, the batch's week, or its iCalendar file; a failed write is told on err.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "timetabledata.h"
@@ -164,17 +165,41 @@ void writecontentline(std::ostream& out, std::string_view line)
 
 std::string icstext(std::string_view text)
 {
+    constexpr unsigned char lastcontrol = 0x1f;
+    constexpr unsigned char del = 0x7f;
     std::string result;
-    for (const char ch : text) {
-        if (ch == '\\' || ch == ';' || ch == ',')
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char ch = text[at];
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '\\' || ch == ';' || ch == ',') {
             result.push_back('\\');
-        if (ch == '\n') {
+            result.push_back(ch);
+        } else if (ch == '\n' || ch == '\r') {
             result += "\\n";
-            continue;
+            if (ch == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+                ++at;
+        } else if (ch == '\t' || (byte > lastcontrol && byte != del)) {
+            result.push_back(ch);
         }
-        result.push_back(ch);
     }
     return result;
+}
+
+std::string datetext(civildate date)
+{
+    return digits(date.year, 4) + "-" + digits(date.month, 2) + "-" + digits(date.day, 2);
+}
+
+civildate lateststart(int weeks)
+{
+    constexpr civildate lastday{lastyear, monthsperyear, 31};
+    return civilfromdays(daysfromcivil(lastday) - static_cast<long>(weeks) * daysperweek + 1);
+}
+
+bool notafter(civildate first, civildate second)
+{
+    return std::tie(first.year, first.month, first.day) <=
+           std::tie(second.year, second.month, second.day);
 }
 
 std::optional<civildate> parsedate(std::string_view text)

@@ -15,9 +15,10 @@ struct civildate {
     int day;   // 1 to the month's length
 };
 
-// The years that a start date may fall in: the last one leaves room for the week after it.
+// The years that an iCalendar file writes, with four digits; every date that an export stands for,
+// its last occurrence included, falls within them.
 constexpr int firstyear = 1;
-constexpr int lastyear = 9998;
+constexpr int lastyear = 9999;
 
 // The number of weeks that an export repeats the week, and the default, a term.
 constexpr int fewestweeks = 1;
@@ -28,6 +29,16 @@ constexpr int termweeks = 15;
 // not exist, or one outside the years above.
 std::optional<civildate> parsedate(std::string_view text);
 
+// Returns the date as YYYY-MM-DD.
+std::string datetext(civildate date);
+
+// Returns the last date that an export of this many weeks may start on, so that its last
+// occurrence still falls within the last year.
+civildate lateststart(int weeks);
+
+// True when the first date does not come after the second.
+bool notafter(civildate first, civildate second);
+
 // Returns the count of weeks that text writes as a whole number within the bounds above, or
 // nothing.
 std::optional<int> parseweeks(std::string_view text);
@@ -36,8 +47,9 @@ std::optional<int> parseweeks(std::string_view text);
 // blank, and ends it with CRLF; a fold never splits the bytes of one UTF-8 character.
 void writecontentline(std::ostream& out, std::string_view line);
 
-// Returns the text as an iCalendar text value writes it: backslash, semicolon, comma and line end
-// escaped.
+// Returns the text as an iCalendar text value writes it: backslash, semicolon and comma escaped, a
+// line end (LF, CR or CRLF) written as \n, and every other control character but the tab left
+// out, since a text value cannot hold one.
 std::string icstext(std::string_view text);
 
 // Writes the built-in week of batch 1 to 4 (nothing for another) as an iCalendar file: one event

@@ -18,13 +18,13 @@ int main(int argc, char* argv[])
         arguments.emplace_back(argv[i]); // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
 
     if (!arguments.empty()) {
-        const std::optional<request> asked = readarguments(arguments, std::cerr);
+        std::optional<request> asked = readarguments(arguments, std::cerr);
         if (!asked)
             return exitmisuse;
         // An export reads the clock and the time zone first, while it may still open files.
         const std::optional<clockreading> now =
             asked->what == action::ics ? readclock(std::cerr) : clockreading{};
-        if (!now)
+        if (!now || !settlestart(*asked, *now, std::cerr))
             return exitmisuse;
         confine();
         return answer(*asked, *now, std::cout, std::cerr);

@@ -75,9 +75,12 @@ MONDAY = datetime.date(2026, 12, 28)
 EPOCH = "1798156800"  # 2026-12-25 00:00:00 UTC, a Friday
 
 
-def export(*arguments, epoch=EPOCH):
-    """Runs the program with the arguments, in UTC; returns its output as bytes."""
-    environment = dict(os.environ, TZ="UTC", SOURCE_DATE_EPOCH=epoch)
+def export(*arguments, epoch=EPOCH, zone="UTC"):
+    """Runs the program with the arguments, in the time zone (UTC by default), its clock the epoch
+    or, with None, the clock itself; returns its output as bytes."""
+    environment = dict(os.environ, TZ=zone, SOURCE_DATE_EPOCH=epoch or "")
+    if epoch is None:
+        del environment["SOURCE_DATE_EPOCH"]
     done = subprocess.run([PROGRAM, *arguments], capture_output=True, env=environment,
                           stdin=subprocess.DEVNULL, check=False)
     assert done.returncode == 0, done.stderr
@@ -94,6 +97,17 @@ def expectedweek(batch, monday):
                           for t in SLOTS[slot])
             week.add((start, end, text))
     return week
+
+
+def fields(text, name):
+    """The values of every content line of the name in the export's bytes, in order."""
+    return [line[len(name) + 1:].decode() for line in text.split(b"\r\n")
+            if line.startswith(name.encode() + b":")]
+
+
+def stamp(day, time):
+    """A local date and time as the export writes it, the year in four digits."""
+    return f"{day.year:04d}{day.month:02d}{day.day:02d}T{time.replace(':', '')}00"
 
 
 def occurrences(calendar):
@@ -157,6 +171,63 @@ class Parsed(unittest.TestCase):
             self.assertEqual(event.decoded("DTSTAMP"),
                              datetime.datetime(2026, 12, 25, tzinfo=datetime.timezone.utc))
         self.assertNotEqual(first, export("--ics", "D3", epoch="1798243200"))
+
+    def test_each_weekday_starts_on_the_date_that_python_reckons_across_the_years(self):
+        # Each start date, and the number of weeks; the last two are the latest starts allowed.
+        starts = [("2027-01-15", 2), ("2027-02-20", 2), ("2000-02-29", 2), ("2100-03-01", 2),
+                  ("0400-03-01", 2), ("0001-01-01", 2), ("1969-07-20", 2), ("1900-02-28", 2),
+                  ("9999-12-25", 1), ("9998-12-26", 53)]
+        for start, weeks in starts:
+            with self.subTest(start=start):
+                first = datetime.date.fromisoformat(start)
+                text = export("--ics", "D3", "--from", start, "--weeks", str(weeks))
+                expected = []
+                for day, slots in WEEKS["D3"].items():
+                    date = first + datetime.timedelta(
+                        days=(DAYS.index(day) - first.weekday()) % 7)
+                    expected.extend(stamp(date, SLOTS[slot][0]) for slot in slots)
+                self.assertEqual(sorted(fields(text, "DTSTART")), sorted(expected))
+                last = max(datetime.date.fromisoformat(f"{each[:4]}-{each[4:6]}-{each[6:8]}")
+                           for each in expected) + datetime.timedelta(weeks=weeks - 1)
+                self.assertLessEqual(last, datetime.date(9999, 12, 31))
+                calendar = icalendar.Calendar.from_ical(text)
+                for event in calendar.walk("VEVENT"):
+                    rule = rrule.rrulestr(event["RRULE"].to_ical().decode(),
+                                          dtstart=event.decoded("DTSTART"))
+                    self.assertEqual(len(list(rule)), weeks, "every occurrence expands")
+
+    def test_the_header_names_the_calendar_and_its_scale(self):
+        text = export("--ics", "D4", "--weeks", "1")
+        self.assertTrue(text.startswith(b"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:"))
+        self.assertEqual(fields(text, "CALSCALE"), ["GREGORIAN"])
+        self.assertEqual(fields(text, "X-WR-CALNAME"), ["Timetable D4"])
+        self.assertEqual(set(fields(text, "DESCRIPTION")), {"Batch D4"})
+
+    def test_without_source_date_epoch_the_stamp_and_the_start_are_todays(self):
+        before = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+        text = export("--ics", "D1", "--weeks", "1", epoch=None)
+        after = datetime.datetime.now(datetime.timezone.utc)
+        stamps = {datetime.datetime.strptime(each, "%Y%m%dT%H%M%SZ").replace(
+            tzinfo=datetime.timezone.utc) for each in fields(text, "DTSTAMP")}
+        self.assertEqual(len(stamps), 1)
+        self.assertTrue(before <= stamps.pop() <= after)
+        today = before.date()
+        days = {datetime.date(int(each[:4]), int(each[4:6]), int(each[6:8]))
+                for each in fields(text, "DTSTART")}
+        self.assertEqual(len(days), len(WEEKS["D1"]))
+        # The run may cross midnight: then its date is the day after.
+        self.assertTrue(all(today <= day <= today + datetime.timedelta(days=7) for day in days))
+
+    def test_today_is_the_local_date_of_the_clock(self):
+        # 2026-12-25 00:00 UTC is already the afternoon of the 25th at UTC+14, and still the
+        # 24th at UTC-11: the same command gives other files in other time zones.
+        east = export("--ics", "D1", "--weeks", "1", zone="<+14>-14")
+        west = export("--ics", "D1", "--weeks", "1", zone="<-11>11")
+        self.assertNotEqual(east, west)
+        self.assertEqual(fields(east, "DTSTAMP"), fields(west, "DTSTAMP"))
+        self.assertIn("20261225T140000", fields(east, "DTSTART"))  # Friday's first class
+        self.assertIn("20261224T093000", fields(west, "DTSTART"))  # Thursday's first class
+        self.assertIn("20261231T093000", fields(east, "DTSTART"))
 
     def test_lines_end_in_crlf_within_75_octets_and_uids_are_unique(self):
         for batch in WEEKS:

@@ -185,6 +185,7 @@ TEST(ParseDate, TakesOnlyDatesThatExistWrittenInFull)
         {"2000-02-29", std::tuple{2000, 2, 29}},
         {"0001-01-01", std::tuple{1, 1, 1}},
         {"9998-12-31", std::tuple{9998, 12, 31}},
+        {"9999-12-31", std::tuple{9999, 12, 31}},
         {"2026-02-29", std::nullopt},
         {"1900-02-29", std::nullopt},
         {"2026-04-31", std::nullopt},
@@ -192,7 +193,14 @@ TEST(ParseDate, TakesOnlyDatesThatExistWrittenInFull)
         {"2026-00-10", std::nullopt},
         {"2026-01-00", std::nullopt},
         {"0000-01-01", std::nullopt},
-        {"9999-01-01", std::nullopt},
+        {"10000-01-01", std::nullopt},
+        {"2027/01-01", std::nullopt},
+        {"2027-01/01", std::nullopt},
+        {"202/-01-01", std::nullopt},
+        {"202:-01-01", std::nullopt},
+        {"2027-0x-01", std::nullopt},
+        {"2027-01-0:", std::nullopt},
+        {"2027-/1-01", std::nullopt},
         {"2026-1-5", std::nullopt},
         {"2026/12/28", std::nullopt},
         {"2026-12-28x", std::nullopt},
@@ -209,11 +217,113 @@ TEST(ParseDate, TakesOnlyDatesThatExistWrittenInFull)
     }
 }
 
+TEST(ParseDate, TakesEachMonthsLastDayAndNotTheDayAfterInLeapAndCommonYears)
+{
+    // The lengths of the months of a common year; February has a day more in a leap year.
+    constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const std::pair<int, bool> years[] = {{1900, false}, {2000, true},  {2100, false},
+                                          {2024, true},  {2027, false}, {9999, false}};
+    for (const auto& [year, leap] : years) {
+        for (int month = 1; month <= 12; ++month) {
+            const int last = lengths[month - 1] + (leap && month == 2 ? 1 : 0);
+            char text[32];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, last);
+            const std::optional<civildate> got = parsedate(text);
+            ASSERT_TRUE(got.has_value()) << text;
+            EXPECT_EQ(std::tuple(got->year, got->month, got->day), std::tuple(year, month, last))
+                << text;
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, last + 1);
+            EXPECT_FALSE(parsedate(text).has_value()) << text;
+        }
+    }
+}
+
+TEST(LatestStart, LeavesTheLastOccurrenceInTheLastYear)
+{
+    const std::pair<int, std::tuple<int, int, int>> cases[] = {
+        {1, {9999, 12, 25}}, {2, {9999, 12, 18}}, {15, {9999, 9, 18}}, {53, {9998, 12, 26}}};
+    for (const auto& [weeks, date] : cases) {
+        const civildate got = lateststart(weeks);
+        EXPECT_EQ(std::tuple(got.year, got.month, got.day), date) << weeks;
+    }
+    EXPECT_EQ(datetext({1, 2, 3}), "0001-02-03");
+    EXPECT_EQ(datetext({9999, 12, 31}), "9999-12-31");
+    EXPECT_TRUE(notafter({2027, 1, 4}, {2027, 1, 4}));
+    EXPECT_TRUE(notafter({2026, 12, 31}, {2027, 1, 1}));
+    EXPECT_FALSE(notafter({2027, 1, 2}, {2027, 1, 1}));
+    EXPECT_FALSE(notafter({2027, 2, 1}, {2027, 1, 31}));
+    EXPECT_FALSE(notafter({2028, 1, 1}, {2027, 12, 31}));
+}
+
+// The clock as the options read it: SOURCE_DATE_EPOCH in place of the current time, and what is
+// wrong with either when it cannot stand for today.
+TEST(Clock, GivesTheStampAndTheLocalDateOrSaysWhatIsWrong)
+{
+    struct clockcase {
+        const char* shows;
+        const char* epoch; // nullptr: not set
+        std::time_t now;
+        bool unreadable;
+        const char* zone;
+        std::optional<std::tuple<std::time_t, int, int, int>> reading;
+        const char* err;
+    };
+    const clockcase cases[] = {
+        {"the current time", nullptr, 1798156800, false, "UTC",
+         std::tuple{1798156800, 2026, 12, 25}, ""},
+        {"the local date", nullptr, 1798156800, false, "<-11>11",
+         std::tuple{1798156800, 2026, 12, 24}, ""},
+        {"SOURCE_DATE_EPOCH in place of the clock", "900000000", 1798156800, false, "UTC",
+         std::tuple{900000000, 1998, 7, 9}, ""},
+        {"SOURCE_DATE_EPOCH in place of a clock that cannot be read", "0", -1, true, "UTC",
+         std::tuple{0, 1970, 1, 1}, ""},
+        {"a clock that cannot be read", nullptr, -1, true, "UTC", std::nullopt,
+         "timetable: cannot read the clock\n"},
+        {"a clock before 1970", nullptr, -86400, false, "UTC", std::nullopt,
+         "timetable: the clock is set before 1970\n"},
+        {"a clock past the last year", nullptr, 253370764800, false, "UTC", std::nullopt,
+         "timetable: the clock is set past the year 9998\n"},
+        {"a trailing byte that is no digit", "123\xff", 0, false, "UTC", std::nullopt,
+         "timetable: SOURCE_DATE_EPOCH must be a whole number of seconds before the year 9999\n"},
+        {"the local date past the last year while UTC's is not", "253370761200", 0, false,
+         "<+02>-2", std::nullopt,
+         "timetable: SOURCE_DATE_EPOCH must be a whole number of seconds before the year 9999\n"},
+        {"the same instant where the local date is in the last year", "253370761200", 0, false,
+         "UTC", std::tuple{253370761200, 9998, 12, 31}, ""},
+    };
+    const char* const zone = std::getenv("TZ");
+    const std::optional<std::string> saved = zone ? std::optional<std::string>(zone) : std::nullopt;
+    for (const clockcase& each : cases) {
+        setenv("TZ", each.zone, 1);
+        tzset();
+        std::ostringstream err;
+        const std::optional<clockreading> got =
+            clockfrom(each.epoch, each.now, each.unreadable, err);
+        EXPECT_EQ(err.str(), each.err) << each.shows;
+        ASSERT_EQ(got.has_value(), each.reading.has_value()) << each.shows;
+        if (got) {
+            EXPECT_EQ(std::tuple(got->stamp, got->today.year, got->today.month, got->today.day),
+                      *each.reading)
+                << each.shows;
+        }
+    }
+    if (saved)
+        setenv("TZ", saved->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
 TEST(ParseWeeks, TakesAWholeNumberFromOneTo53)
 {
     const std::pair<const char*, std::optional<int>> cases[] = {
         {"1", 1},
+        {"9", 9},
         {"15", 15},
+        {"007", std::nullopt},
+        {"1/", std::nullopt},
+        {"4:", std::nullopt},
+        {"/", std::nullopt},
         {"53", 53},
         {"07", 7},
         {"0", std::nullopt},
@@ -303,6 +413,12 @@ TEST(IcsText, EscapesWhatTheTextValuesEscape)
     EXPECT_EQ(icstext("CH 117"), "CH 117");
     EXPECT_EQ(icstext("a;b,c\\d\ne"), "a\\;b\\,c\\\\d\\ne");
     EXPECT_EQ(icstext(""), "");
+    // Every line end, whatever its form, is one escaped line end; a tab stays; no other control
+    // character can be written in a text value, and goes.
+    EXPECT_EQ(icstext("a\r\nb\rc\n\nd"), "a\\nb\\nc\\n\\nd");
+    EXPECT_EQ(icstext("a\tb"), "a\tb");
+    EXPECT_EQ(icstext("a\x01\x1b[1m\x7f"s + '\0' + "b"), "a[1mb");
+    EXPECT_EQ(icstext("caf\xc3\xa9 \xe2\x82\xac"), "caf\xc3\xa9 \xe2\x82\xac");
 }
 
 TEST(Visible, ShowsControlBytesInOctalAndTheRestAsItIs)
@@ -314,7 +430,24 @@ TEST(Visible, ShowsControlBytesInOctalAndTheRestAsItIs)
         {"\x7f\x1f", R"(\177\037)"},
         {"\xc2\x9b\xc2\x80", R"(\302\233\302\200)"},
         {"\xc2\xa0\xc3\xa9", "\xc2\xa0\xc3\xa9"},
-        {"\xc2", "\xc2"},
+        {"\xc2", R"(\302)"},
+        {"x\xc2", R"(x\302)"},
+        {"\x9b"
+         "31m",
+         R"(\23331m)"},
+        {"\xc2\x7f", R"(\302\177)"},
+        {"\xc2\x80", R"(\302\200)"},
+        {"\xc2\x9f", R"(\302\237)"},
+        {"\xc2\xa0", "\xc2\xa0"},
+        {"\xc3\x80", "\xc3\x80"},
+        {"\xc3\xa9\xc3", "\xc3\xa9\\303"},
+        {"\xe2\x82\xac \xf0\x9f\x98\x80", "\xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"\xc0\xaf", R"(\300\257)"},                 // an overlong form of '/'
+        {"\xe0\x80\xaf", R"(\340\200\257)"},         // another
+        {"\xed\xa0\x80", R"(\355\240\200)"},         // a surrogate
+        {"\xf4\x90\x80\x80", R"(\364\220\200\200)"}, // past U+10FFFF
+        {"\xe2\x82", R"(\342\202)"},                 // cut short
+        {"\xff\xfe", R"(\377\376)"},
     };
     for (const auto& [argument, shown] : cases)
         EXPECT_EQ(visible(argument), shown) << shown;
