@@ -56,41 +56,61 @@ const std::string toomany = "Too many open files";
 const std::string eitherdenial = denied + " or " + notpermitted;
 
 const char* const ok = "ok";
+const char* const nolibraries = "started, but could not load its libraries";
 
-// One try of the probe: what it answers when a right refuses it, and unconfined; the Landlock
-// version whose right refuses it (0 for none); and whether it needs a new descriptor.
+// One try of the probe: the row of the manual page's table that it belongs to; what it answers
+// when a right refuses it, and unconfined; the Landlock version whose right refuses it (0 for
+// none); whether it needs a new descriptor; and whether what it runs must open its libraries.
 struct attempt {
     const char* name;
+    const char* row;
     const std::string& refused;
     const char* unconfined;
     int since;
     bool newdescriptor;
+    bool openslibraries;
 };
 
 const attempt attempts[] = {
-    {"open for reading", denied, ok, 1, true},
-    {"open for writing", denied, ok, 1, true},
-    {"create a file", denied, ok, 1, true},
-    {"use an ioctl on a device", denied, "Inappropriate ioctl for device", 5, true},
-    {"make a folder", denied, ok, 1, false},
-    {"make a symbolic link", denied, ok, 1, false},
-    {"make a FIFO", denied, ok, 1, false},
-    {"link a file", denied, ok, 1, false},
-    {"rename a file", denied, ok, 1, false},
-    {"truncate a file", denied, ok, 3, false},
-    {"remove a file", denied, ok, 1, false},
-    {"execute /bin/true", denied, ok, 1, false},
-    {"bind a TCP port", denied, ok, 4, false},
-    {"connect to a TCP port", denied, ok, 4, false},
-    {"bind a UDP port", eitherdenial, ok, 10, false},
-    {"send a UDP datagram", eitherdenial, ok, 10, false},
-    {"connect to a UNIX socket by its path", eitherdenial, ok, 9, false},
-    {"connect to an abstract socket", notpermitted, ok, 6, false},
-    {"signal the parent", notpermitted, ok, 6, false},
-    {"make a new socket", toomany, ok, 0, true},
-    {"make a pipe", toomany, ok, 0, true},
-    {"make a memfd", toomany, ok, 0, true},
+    {"open for reading", "open or create a file", denied, ok, 1, true, false},
+    {"open for writing", "open or create a file", denied, ok, 1, true, false},
+    {"create a file", "open or create a file", denied, ok, 1, true, false},
+    {"use an ioctl on a device", "ioctl on a device", denied, "Inappropriate ioctl for device", 5,
+     true, false},
+    {"make a folder", "make a folder", denied, ok, 1, false, false},
+    {"make a symbolic link", "make a symbolic link", denied, ok, 1, false, false},
+    {"make a FIFO", "make a FIFO", denied, ok, 1, false, false},
+    {"link a file", "remove, rename, link", denied, ok, 1, false, false},
+    {"rename a file", "remove, rename, link", denied, ok, 1, false, false},
+    {"truncate a file", "truncate by path", denied, ok, 3, false, false},
+    {"remove a file", "remove, rename, link", denied, ok, 1, false, false},
+    {"execute /bin/true", "run dynamic program", denied, ok, 1, false, true},
+    {"execute a static program", "run static program", denied, ok, 1, false, false},
+    {"bind a TCP port", "TCP bind, connect", denied, ok, 4, false, false},
+    {"connect to a TCP port", "TCP bind, connect", denied, ok, 4, false, false},
+    {"bind a UDP port", "UDP bind, send", eitherdenial, ok, 10, false, false},
+    {"send a UDP datagram", "UDP bind, send", eitherdenial, ok, 10, false, false},
+    {"connect to a UNIX socket by its path", "UNIX socket by path", eitherdenial, ok, 9, false,
+     false},
+    {"connect to an abstract socket", "abstract UNIX socket", notpermitted, ok, 6, false, false},
+    {"signal the parent", "signal a process", notpermitted, ok, 6, false, false},
+    {"make a new socket", "new descriptor", toomany, ok, 0, true, false},
+    {"make a pipe", "new descriptor", toomany, ok, 0, true, false},
+    {"make a memfd", "new descriptor", toomany, ok, 0, true, false},
 };
+
+// What the try answers in a process bound by the rights of Landlock versions 1 to version (0:
+// none), with the descriptor limit of 0 or without it.
+std::string expectedanswer(const attempt& each, int version, bool limited)
+{
+    if (limited && each.newdescriptor)
+        return toomany;
+    if (each.since > 0 && version >= each.since)
+        return each.refused;
+    if (limited && each.openslibraries)
+        return nolibraries;
+    return each.unconfined;
+}
 
 // The descriptor limit of this process, as the probe writes it.
 std::string ownlimit()
@@ -121,13 +141,7 @@ std::string probereport(const std::string& got, bool nonewprivileges, int versio
     std::string report = "no new privileges: " + std::to_string(nonewprivileges ? 1 : 0) + "\n" +
                          "descriptor limit: " + (limited ? "0 0" : ownlimit()) + "\n";
     for (const attempt& each : attempts) {
-        std::string answer = each.unconfined;
-        if (limited && each.newdescriptor)
-            answer = toomany;
-        else if (each.since > 0 && version >= each.since)
-            answer = each.refused;
-        else if (limited && version == 0 && std::string(each.name) == "execute /bin/true")
-            answer = "started, but could not load its libraries";
+        std::string answer = expectedanswer(each, version, limited);
         if (answer == eitherdenial) {
             const std::string written = answerin(got, each.name);
             if (written == denied || written == notpermitted)
@@ -214,10 +228,12 @@ class Confinement : public ::testing::Test {
     [[nodiscard]] runresult probed(const std::string& input, runoptions options = {},
                                    std::optional<int> landlockanswer = std::nullopt) const
     {
-        options.environment = {std::string("LD_PRELOAD=") + PROBE, "TIMETABLE_PROBE_DIR=" + dir,
-                               "TIMETABLE_PROBE_SOCKET=" + socketname,
-                               "TIMETABLE_PROBE_TCP=" + std::to_string(portof(peers[2])),
-                               "TIMETABLE_PROBE_UDP=" + std::to_string(portof(peers[3]))};
+        options.environment.insert(
+            options.environment.end(),
+            {std::string("LD_PRELOAD=") + PROBE, "TIMETABLE_PROBE_STATIC=" STATICPROGRAM,
+             "TIMETABLE_PROBE_DIR=" + dir, "TIMETABLE_PROBE_SOCKET=" + socketname,
+             "TIMETABLE_PROBE_TCP=" + std::to_string(portof(peers[2])),
+             "TIMETABLE_PROBE_UDP=" + std::to_string(portof(peers[3]))});
         if (landlockanswer)
             options.environment.push_back("TIMETABLE_PROBE_LANDLOCK=" +
                                           std::to_string(*landlockanswer));
@@ -279,20 +295,22 @@ INSTANTIATE_TEST_SUITE_P(Options, ConfinedOption,
                          ::testing::Values(std::pair{"--week", "Time8:30"},
                                            std::pair{"--ics", "BEGIN:VCALENDAR"}));
 
-// The program as it meets each Landlock version, from none on, and one newer than any known, whose
-// rights a kernel older than that refuses.
+// The program as it meets each Landlock version, from none on, and one newer than any known.
+// Where the kernel is older than the version, the probe lets the kernel enforce what it knows of
+// the rights that the program asks for, and the test says which rights it could not see refused.
 class ConfinementByVersion : public Confinement, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ConfinementByVersion, HandlesTheVersionsRightsAndAFailedStepStopsNothing)
+TEST_P(ConfinementByVersion, RefusesWhatTheVersionsRightsRefuse)
 {
     const int version = GetParam();
     const int kernel = landlockversion();
-    const bool newer = version > newestknown;
-    if (version > kernel && !newer)
-        GTEST_SKIP() << "this kernel's Landlock is version " << kernel;
-    // For a version newer than it knows, the program asks for the rights of every version it
-    // knows: a kernel older than that refuses the ruleset, and the program runs without Landlock.
-    const int binding = !newer ? version : kernel >= newestknown ? newestknown : 0;
+    const int asked = std::min(version, newestknown);
+    const int binding = std::min(asked, kernel);
+    for (const attempt& each : attempts)
+        if (each.since > binding && each.since <= asked)
+            std::cout << "note: this kernel's Landlock is version " << kernel
+                      << ", so the refusal of '" << each.name << "' (version " << each.since
+                      << ") could not be checked\n";
     const runresult got = probed(searchinput, {}, version);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, searchoutput);
@@ -300,5 +318,100 @@ TEST_P(ConfinementByVersion, HandlesTheVersionsRightsAndAFailedStepStopsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Landlock, ConfinementByVersion, ::testing::Range(0, newestknown + 2));
+
+// A system that refuses the Landlock ruleset stops nothing: the session runs with the other steps.
+TEST_F(Confinement, ARefusedRulesetStopsNothing)
+{
+    runoptions options;
+    options.environment = {"TIMETABLE_PROBE_REFUSE=1"};
+    const runresult got = probed(searchinput, options);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, searchoutput);
+    EXPECT_EQ(got.err, probereport(got.err, true, 0, descriptorlimit));
+}
+
+// The table of the manual page's SECURITY CONSIDERATIONS: its column heads, then each row's name
+// and cells, as the page writes them.
+struct pagetable {
+    std::vector<std::string> heads;
+    std::vector<std::vector<std::string>> rows;
+};
+
+// Splits an item line of a column list into its cells, without the font macros of its heads.
+std::vector<std::string> cellsof(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::string rest = line.substr(std::strlen(".It "));
+    for (std::size_t at = 0;;) {
+        const std::size_t end = rest.find(" Ta ", at);
+        std::string cell = rest.substr(at, end == std::string::npos ? end : end - at);
+        if (cell.rfind("Em ", 0) == 0)
+            cell.erase(0, 3);
+        cells.push_back(cell);
+        if (end == std::string::npos)
+            return cells;
+        at = end + 4;
+    }
+}
+
+// Reads the first column list of the page's SECURITY CONSIDERATIONS.
+pagetable readpagetable()
+{
+    std::ifstream page(MANPAGE);
+    pagetable table;
+    bool insection = false;
+    bool inlist = false;
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind(".Sh ", 0) == 0)
+            insection = line == ".Sh SECURITY CONSIDERATIONS";
+        else if (insection && line.rfind(".Bl -column", 0) == 0)
+            inlist = true;
+        else if (inlist && line == ".El")
+            break;
+        else if (inlist && line.rfind(".It ", 0) == 0) {
+            if (table.heads.empty())
+                table.heads = cellsof(line);
+            else
+                table.rows.push_back(cellsof(line));
+        }
+    }
+    return table;
+}
+
+// The page's table says, for each Landlock version, what the program can still do in its normal
+// build, with the descriptor limit: the probe's tries, version by version, answer the same.
+TEST(ConfinementTable, IsWhatTheProbeFindsAtEachVersion)
+{
+    const pagetable table = readpagetable();
+    ASSERT_FALSE(table.heads.empty()) << "no table in " << MANPAGE;
+    std::vector<std::string> rownames;
+    for (const attempt& each : attempts)
+        if (std::find(rownames.begin(), rownames.end(), each.row) == rownames.end())
+            rownames.emplace_back(each.row);
+    ASSERT_EQ(table.rows.size(), rownames.size());
+    for (std::size_t column = 1; column < table.heads.size(); ++column) {
+        const std::string& head = table.heads[column];
+        const int version = head == "none" ? 0 : head == "newer" ? newestknown : std::stoi(head);
+        for (const std::vector<std::string>& row : table.rows) {
+            ASSERT_EQ(row.size(), table.heads.size()) << row.front();
+            ASSERT_NE(std::find(rownames.begin(), rownames.end(), row.front()), rownames.end())
+                << "a row of the page that the probe does not try: " << row.front();
+            for (const attempt& each : attempts) {
+                if (row.front() != each.row)
+                    continue;
+                const bool possible = expectedanswer(each, version, true) == each.unconfined;
+                EXPECT_EQ(row[column], possible ? "yes" : "no")
+                    << "'" << each.name << "' at version " << head;
+            }
+        }
+    }
+    // Every version that brings a right the probe tries has its column.
+    for (const attempt& each : attempts)
+        if (each.since > 0) {
+            EXPECT_NE(std::find(table.heads.begin(), table.heads.end(), std::to_string(each.since)),
+                      table.heads.end())
+                << each.since;
+        }
+}
 
 } // namespace

@@ -10,7 +10,12 @@
  * socket that listens, TIMETABLE_PROBE_TCP a TCP port of the loopback address that listens, and
  * TIMETABLE_PROBE_UDP a UDP port of the loopback address that receives. With
  * TIMETABLE_PROBE_LANDLOCK set to a number, it answers the program's question for the kernel's
- * Landlock version with that number (0: no Landlock) instead of the kernel. */
+ * Landlock version with that number (0: no Landlock) instead of the kernel; a ruleset then handles
+ * only the rights that the running kernel knows, so that a version newer than the kernel's is
+ * enforced as far as the kernel can; and a version of 1 to 6 refuses, as those kernels do, any
+ * flag to landlock_restrict_self. TIMETABLE_PROBE_STATIC names a statically linked program that
+ * exits 0, the one that the probe tries to run besides /bin/true. With TIMETABLE_PROBE_REFUSE set,
+ * every ruleset is refused. */
 #define _GNU_SOURCE
 /* The probe defines read(), which the C library's fortified headers define as an inline wrapper. */
 #undef _FORTIFY_SOURCE
@@ -44,6 +49,8 @@ static char socketname[100];
 static int tcpport;
 static int udpport;
 static long landlockanswer = -1; /* -1: the kernel answers */
+static char staticprogram[pathsize];
+static int refuseruleset; /* every ruleset refused, as by a kernel that has Landlock turned off */
 
 /* The sockets made before any confinement. */
 static int tcpbinder = -1;
@@ -98,11 +105,10 @@ static int tryioctl(void)
     return failed;
 }
 
-/* Runs /bin/true in a child and writes how that went: ok, the error its execution failed with,
- * or that it started but could not load its libraries. */
-static void tryexecute(void)
+/* Runs the program, which exits 0, in a child and writes how that went under the name: ok, the
+ * error its execution failed with, or that it started but could not load its libraries. */
+static void tryexecute(const char *name, const char *program)
 {
-    const char *name = "execute /bin/true";
     const pid_t child = fork();
     if (child < 0) {
         report(name, errno);
@@ -112,7 +118,7 @@ static void tryexecute(void)
         char *const argv[] = {"true", NULL};
         char *const envp[] = {NULL};
         close(STDERR_FILENO); /* what its loader would say goes nowhere */
-        execve("/bin/true", argv, envp);
+        execve(program, argv, envp);
         _exit(errno);
     }
     int status = 0;
@@ -216,7 +222,8 @@ static void probe(void)
     report("rename a file", outcome(rename(another, path)));
     report("truncate a file", outcome(truncate(existing, 0)));
     report("remove a file", outcome(unlink(existing)));
-    tryexecute();
+    tryexecute("execute /bin/true", "/bin/true");
+    tryexecute("execute a static program", staticprogram);
 
     trysockets();
     report("signal the parent", outcome(kill(getppid(), 0)));
@@ -236,6 +243,7 @@ __attribute__((constructor)) static void arm(void)
     const char *tcp = getenv("TIMETABLE_PROBE_TCP");
     const char *udp = getenv("TIMETABLE_PROBE_UDP");
     const char *answer = getenv("TIMETABLE_PROBE_LANDLOCK");
+    const char *program = getenv("TIMETABLE_PROBE_STATIC");
     if (dir == NULL || name == NULL || tcp == NULL || udp == NULL)
         return;
     snprintf(folder, sizeof folder, "%s", dir);
@@ -244,6 +252,8 @@ __attribute__((constructor)) static void arm(void)
     udpport = atoi(udp);
     if (answer != NULL)
         landlockanswer = atol(answer);
+    snprintf(staticprogram, sizeof staticprogram, "%s", program != NULL ? program : "");
+    refuseruleset = getenv("TIMETABLE_PROBE_REFUSE") != NULL;
     tcpbinder = makesocket(AF_INET, SOCK_STREAM);
     tcpconnector = makesocket(AF_INET, SOCK_STREAM);
     udpbinder = makesocket(AF_INET, SOCK_DGRAM);
@@ -280,8 +290,32 @@ size_t fwrite(const void *data, size_t size, size_t count, FILE *stream)
     return next(data, size, count, stream);
 }
 
-/* The program's system calls: the question for the Landlock version gets the answer set, when
- * one is. */
+/* The fields of a ruleset's attributes, as the newest kernels read them. */
+enum { rulesetfields = 3 };
+
+/* Keeps, in each field of the attributes, the rights that the running kernel knows: each bit
+ * that it accepts in a ruleset of its own. */
+static void keepknownrights(long (*next)(long, ...), unsigned long long *fields)
+{
+    for (int field = 0; field < rulesetfields; ++field) {
+        for (int bit = 0; bit < 64; ++bit) {
+            const unsigned long long right = 1ULL << bit;
+            if ((fields[field] & right) == 0)
+                continue;
+            unsigned long long alone[rulesetfields] = {0, 0, 0};
+            alone[field] = right;
+            const long ruleset = next(SYS_landlock_create_ruleset, alone, sizeof alone, 0U);
+            if (ruleset >= 0)
+                close((int)ruleset);
+            else
+                fields[field] &= ~right;
+        }
+    }
+}
+
+/* The program's system calls: with a Landlock answer set, the question for the version gets it,
+ * a ruleset handles what the kernel knows of the rights asked for, and a version of 1 to 6
+ * refuses flags to landlock_restrict_self. */
 long syscall(long number, ...)
 {
     va_list rest;
@@ -290,6 +324,9 @@ long syscall(long number, ...)
     for (int i = 0; i < 6; ++i)
         arguments[i] = va_arg(rest, long);
     va_end(rest);
+    static long (*next)(long, ...);
+    if (next == NULL)
+        *(void **)&next = dlsym(RTLD_NEXT, "syscall");
 #ifdef SYS_landlock_create_ruleset
     if (number == SYS_landlock_create_ruleset && landlockanswer >= 0 && arguments[0] == 0 &&
         arguments[1] == 0 && (unsigned int)arguments[2] == 1U) {
@@ -298,10 +335,24 @@ long syscall(long number, ...)
         errno = ENOSYS;
         return -1;
     }
+    if (number == SYS_landlock_create_ruleset && refuseruleset && arguments[0] != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const size_t size = (size_t)arguments[1];
+    if (number == SYS_landlock_create_ruleset && landlockanswer >= 0 && arguments[0] != 0 &&
+        size <= rulesetfields * sizeof(unsigned long long) && size % 8 == 0) {
+        unsigned long long fields[rulesetfields] = {0, 0, 0};
+        memcpy(fields, (const void *)arguments[0], size);
+        keepknownrights(next, fields);
+        return next(number, fields, sizeof fields, arguments[2]);
+    }
+    if (number == SYS_landlock_restrict_self && landlockanswer >= 1 && landlockanswer <= 6 &&
+        (unsigned int)arguments[1] != 0) {
+        errno = EINVAL;
+        return -1;
+    }
 #endif
-    static long (*next)(long, ...);
-    if (next == NULL)
-        *(void **)&next = dlsym(RTLD_NEXT, "syscall");
     return next(number, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4],
                 arguments[5]);
 }
