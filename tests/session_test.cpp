@@ -3,12 +3,14 @@
 
 #include <fcntl.h>
 #include <optional>
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "expected.h"
+#include "manpage.h"
 #include "runprogram.h"
 
 namespace {
@@ -618,6 +620,51 @@ TEST(Arguments, TheWeekIsTheFullTimetableOfASessionOfTheBatch)
             EXPECT_EQ(week.err, "") << batch;
         }
     }
+}
+
+// Returns the first line of the text, without its line end.
+std::string firstline(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+// Every message that a run can end with is one that the manual page's DIAGNOSTICS lists: each
+// misuse of the options, a malformed setting or clock, and a failed write or read.
+TEST(Diagnostics, EveryMessageIsInTheManualPage)
+{
+    const std::vector<std::regex> patterns = manpage::diagnostics(MANPAGE);
+    ASSERT_FALSE(patterns.empty()) << "no DIAGNOSTICS in " << MANPAGE;
+    std::vector<runoptions> runs;
+    for (const argumentcase& c : argumentcases) {
+        if (c.status == 0)
+            continue;
+        runoptions options;
+        options.arguments = c.arguments;
+        runs.push_back(options);
+    }
+    runoptions epoch;
+    epoch.arguments = {"--ics", "D1"};
+    epoch.environment = {"SOURCE_DATE_EPOCH=abc"};
+    runs.push_back(epoch);
+    runoptions setting;
+    setting.admin = "ABC";
+    runs.push_back(setting);
+    runoptions full;
+    full.stdoutfd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full.stdoutfd, 0);
+    runs.push_back(full);
+    runoptions folder;
+    folder.stdinfd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder.stdinfd, 0);
+    runs.push_back(folder);
+    for (const runoptions& options : runs) {
+        const runresult got = runprogram("14D11xxxx\n1\n8\n", options);
+        const std::string message = firstline(got.err);
+        EXPECT_NE(got.status, 0) << message;
+        EXPECT_TRUE(manpage::listed(patterns, message)) << "not in DIAGNOSTICS: " << message;
+    }
+    close(full.stdoutfd);
+    close(folder.stdinfd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, Arguments, ::testing::ValuesIn(argumentcases));

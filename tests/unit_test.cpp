@@ -30,6 +30,7 @@ using namespace std::string_literals;
 #include "console.h"
 #include "exited.h"
 #include "expected.h"
+#include "manpage.h"
 #include "services.h"
 #include "session.h"
 #include "timetabledata.h"
@@ -305,6 +306,15 @@ TEST(Clock, GivesTheStampAndTheLocalDateOrSaysWhatIsWrong)
             EXPECT_EQ(std::tuple(got->stamp, got->today.year, got->today.month, got->today.day),
                       *each.reading)
                 << each.shows;
+        }
+    }
+    // Each message is one that the manual page lists.
+    const std::vector<std::regex> patterns = manpage::diagnostics(MANPAGE);
+    for (const clockcase& each : cases) {
+        const std::string message = each.err;
+        if (!message.empty()) {
+            EXPECT_TRUE(manpage::listed(patterns, message.substr(0, message.size() - 1)))
+                << "not in DIAGNOSTICS: " << message;
         }
     }
     if (saved)
