@@ -26,8 +26,10 @@ int peekchar(std::istream& in)
 }
 
 // Waits until fd is ready to be read, or written when forwriting; answers as select and poll do.
-// It uses select for the descriptors that fit its set, because poll refuses to run once the
-// descriptor limit is lower than its count of descriptors, as it is in a confined process.
+// It uses select for the descriptors that fit its set, because poll refuses to run (EINVAL) once
+// the descriptor limit is lower than its count of descriptors, as it is in a confined process.
+// poll serves only descriptors at or past FD_SETSIZE, which the program itself is never given: it
+// reads 0 and writes 1. Under the limit of 0 such a wait fails, and so does the call it served.
 int waitready(int fd, bool forwriting)
 {
     if (fd >= FD_SETSIZE) {
@@ -43,22 +45,17 @@ int waitready(int fd, bool forwriting)
 }
 
 // True when a call on fd failed only because fd is non-blocking and not ready, after waiting
-// until it is ready to be read, or written when forwriting; false, with errno kept, for any other
-// failure.
+// until it is ready to be read, or written when forwriting; false for any other failure, with
+// errno kept, and for a wait that fails, with the wait's errno, which tells what went wrong.
 bool waitedforready(int fd, bool forwriting)
 {
-    const int error = errno;
-    if (error != EAGAIN && error != EWOULDBLOCK)
+    if (errno != EAGAIN && errno != EWOULDBLOCK)
         return false;
     int waited = 0;
     do
         waited = waitready(fd, forwriting);
     while (waited < 0 && errno == EINTR);
-    if (waited < 0) {
-        errno = error;
-        return false;
-    }
-    return true;
+    return waited >= 0;
 }
 
 // Takes the next character, which peekchar has shown to be there.

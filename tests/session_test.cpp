@@ -592,6 +592,25 @@ TEST(Arguments, AMalformedSourceDateEpochIsRefused)
     }
 }
 
+// Only --ics reads SOURCE_DATE_EPOCH: a malformed one touches neither the other options nor a
+// session.
+TEST(Arguments, AMalformedSourceDateEpochTouchesOnlyTheExport)
+{
+    const std::vector<std::string> answers[] = {{"--week", "D1"}, {"--help"}, {"--version"}, {}};
+    for (const auto& arguments : answers) {
+        runoptions options;
+        options.arguments = arguments;
+        const runresult plain = runprogram("14002xxxx\n1\n8\n", options);
+        options.environment = {"SOURCE_DATE_EPOCH=not a time"};
+        const runresult got = runprogram("14002xxxx\n1\n8\n", options);
+        const std::string shows = arguments.empty() ? "a session" : arguments[0];
+        EXPECT_EQ(got.status, 0) << shows;
+        EXPECT_EQ(got.out, plain.out) << shows;
+        EXPECT_FALSE(got.out.empty()) << shows;
+        EXPECT_EQ(got.err, "") << shows;
+    }
+}
+
 // The week that --week writes is the one that choice 1 writes in a session of the batch, byte for
 // byte, by the batch's name and by a roll number; nothing is read.
 TEST(Arguments, TheWeekIsTheFullTimetableOfASessionOfTheBatch)

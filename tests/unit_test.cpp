@@ -37,6 +37,24 @@ using namespace std::string_literals;
 
 namespace {
 
+// Ends the test process, and so fails the test, when a case has not finished in ten seconds: a
+// retry that never stops shows as a hang.
+class watchdog {
+  public:
+    watchdog()
+    {
+        alarm(10);
+    }
+    watchdog(const watchdog&) = delete;
+    watchdog& operator=(const watchdog&) = delete;
+    watchdog(watchdog&&) = delete;
+    watchdog& operator=(watchdog&&) = delete;
+    ~watchdog()
+    {
+        alarm(0);
+    }
+};
+
 struct choicecase {
     const char* input = "";
     readresult result = readresult::got;
@@ -416,6 +434,34 @@ TEST(ContentLine, FoldsAt75OctetsWithoutSplittingACharacter)
     std::ostringstream folded;
     writecontentline(folded, std::string(76, 'z'));
     EXPECT_EQ(folded.str(), std::string(75, 'z') + "\r\n z\r\n");
+}
+
+TEST(ContentLine, FoldsBytesOfNoCharacterWithoutHanging)
+{
+    // Bytes that continue a character with none begun, and a character cut short: each fold still
+    // moves on, and no line grows past 75 octets.
+    for (const std::string& line :
+         {std::string(200, '\x80'), "x" + std::string(160, '\xbf'), std::string(100, '\xe2')}) {
+        const watchdog guard;
+        std::ostringstream out;
+        writecontentline(out, line);
+        EXPECT_EQ(unfolded(out.str()), line);
+        std::istringstream lines(out.str());
+        for (std::string each; std::getline(lines, each);)
+            EXPECT_LE(each.size(), 76U) << "75 octets and the carriage return";
+    }
+}
+
+TEST(Ics, WritesNothingForABatchItDoesNotHave)
+{
+    for (const int batch : {-1, 0, 5, 99}) {
+        std::ostringstream out;
+        EXPECT_NO_THROW(writeics(batch, {2027, 1, 4}, 1, 0, out)) << batch;
+        EXPECT_EQ(out.str(), "") << batch;
+    }
+    std::ostringstream out;
+    writeics(batchcount, {2027, 1, 4}, 1, 0, out);
+    EXPECT_EQ(out.str().rfind("BEGIN:VCALENDAR\r\n", 0), 0U) << "the last batch is written";
 }
 
 TEST(IcsText, EscapesWhatTheTextValuesEscape)
@@ -852,24 +898,6 @@ class interrupter {
     std::thread sender;
 };
 
-// Ends the test process, and so fails the test, when a case has not finished in ten seconds: a
-// retry that never stops shows as a hang.
-class watchdog {
-  public:
-    watchdog()
-    {
-        alarm(10);
-    }
-    watchdog(const watchdog&) = delete;
-    watchdog& operator=(const watchdog&) = delete;
-    watchdog(watchdog&&) = delete;
-    watchdog& operator=(watchdog&&) = delete;
-    ~watchdog()
-    {
-        alarm(0);
-    }
-};
-
 TEST_F(ConsoleBuffersOnAPipe, AWriteCutShortOrInterruptedGoesOnWithTheRestOnce)
 {
     // The pipe holds one page: the first write of a block takes that much and blocks, and the
@@ -1214,10 +1242,62 @@ TEST_F(FullDevice, AFailedWriteAnswersWhatTheBlockTookBeforeIt)
               static_cast<std::streamsize>(consoleblock - 10));
 }
 
+// Descriptors at places of a case's choosing, past FD_SETSIZE too: the soft limit of descriptors
+// is raised for the case where it must be, and put back after it.
+class PlacedDescriptors : public OwnDescriptors {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    }
+    void TearDown() override
+    {
+        OwnDescriptors::TearDown();
+        setrlimit(RLIMIT_NOFILE, &saved);
+    }
+    // Moves both ends of a pipe to at and the place after it, or leaves them where they are for
+    // a place of -1; false where the limit cannot reach that far.
+    bool place(int (&ends)[2], int at)
+    {
+        if (at < 0)
+            return true;
+        const auto needed = static_cast<rlim_t>(at) + 2;
+        if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < needed)
+            return false;
+        rlimit raised = saved;
+        raised.rlim_cur = std::max<rlim_t>(saved.rlim_cur, needed);
+        if (setrlimit(RLIMIT_NOFILE, &raised) != 0)
+            return false;
+        for (int which = 0; which < 2; ++which) {
+            if (dup2(ends[which], at + which) != at + which)
+                return false;
+            closenow(ends[which]);
+            ends[which] = keep(at + which);
+        }
+        return true;
+    }
+    // Lowers the soft limit of descriptors.
+    void lowerlimit(rlim_t to)
+    {
+        rlimit lowered = saved;
+        lowered.rlim_cur = to;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+
+    rlimit saved{};
+};
+
 // A pipe that its writer has left non-blocking is waited on: its reads and writes go on once it is
-// ready, and no byte is lost or written twice.
-TEST_F(ConsoleBuffersOnAPipe, NonBlockingEndsAreWaitedOn)
+// ready, and no byte is lost or written twice; at the descriptor it is, which select waits on
+// below FD_SETSIZE and poll past it.
+class NonBlocking : public PlacedDescriptors, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NonBlocking, EndsAreWaitedOnAtTheirDescriptors)
 {
+    int ends[2];
+    makepair(ends);
+    if (!place(ends, GetParam()))
+        GTEST_SKIP() << "the descriptor limit does not reach " << GetParam();
     ASSERT_GT(fcntl(ends[1], F_SETPIPE_SZ, 4096), 0);
     for (const int end : ends)
         ASSERT_EQ(fcntl(end, F_SETFL, O_NONBLOCK), 0);
@@ -1226,7 +1306,7 @@ TEST_F(ConsoleBuffersOnAPipe, NonBlockingEndsAreWaitedOn)
         text += std::to_string(line) + '\n';
     std::string received;
     const watchdog guard;
-    std::thread reader([&received, this] {
+    std::thread reader([&received, &ends] {
         // A slow reader of the output, which the input then sends back.
         consoleinput buffer(ends[0]);
         std::istream in(&buffer);
@@ -1235,7 +1315,7 @@ TEST_F(ConsoleBuffersOnAPipe, NonBlockingEndsAreWaitedOn)
             received += line + '\n';
             usleep(20);
         }
-        EXPECT_EQ(readfailure(in), 0);
+        EXPECT_EQ(readfailure(in), 0) << std::strerror(readfailure(in));
     });
     {
         consoleoutput buffer(ends[1]);
@@ -1244,11 +1324,56 @@ TEST_F(ConsoleBuffersOnAPipe, NonBlockingEndsAreWaitedOn)
         out.flush();
         EXPECT_TRUE(out.good());
     }
-    closeend(1);
+    closenow(ends[1]);
     reader.join();
     EXPECT_EQ(received, text);
     const int flags = fcntl(ends[0], F_GETFL);
     EXPECT_NE(flags & O_NONBLOCK, 0) << "the descriptor's flags are left as they were";
+}
+
+// The pipe where the test makes it, and past FD_SETSIZE, where poll waits.
+INSTANTIATE_TEST_SUITE_P(Places, NonBlocking, ::testing::Values(-1, 1024, 1100));
+
+// A wait that a signal without SA_RESTART interrupts is waited again.
+TEST_F(PlacedDescriptors, AWaitInterruptedByASignalIsRetried)
+{
+    int ends[2];
+    makepair(ends);
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    const watchdog guard;
+    std::thread typist([&ends] {
+        usleep(100000);
+        EXPECT_EQ(write(ends[1], "x", 1), 1);
+    });
+    consoleinput buffer(ends[0]);
+    std::istream in(&buffer);
+    char ch = 0;
+    {
+        const interrupter signals(pthread_self(), 30);
+        EXPECT_EQ(readtokenchar(in, ch), readresult::got);
+    }
+    typist.join();
+    EXPECT_EQ(ch, 'x');
+    EXPECT_EQ(readfailure(in), 0) << std::strerror(readfailure(in));
+}
+
+// Past FD_SETSIZE, under the confinement's limit of 0 descriptors, poll refuses to wait: the read
+// fails with the wait's own error, not the one that sent it waiting.
+TEST_F(PlacedDescriptors, AWaitThatFailsIsToldWithItsOwnError)
+{
+    int ends[2];
+    makepair(ends);
+    if (!place(ends, 1100))
+        GTEST_SKIP() << "the descriptor limit does not reach 1100";
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    consoleinput buffer(ends[0]);
+    std::istream in(&buffer);
+    char ch = 0;
+    lowerlimit(0);
+    const readresult got = readtokenchar(in, ch);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(got, readresult::failed);
+    EXPECT_EQ(readfailure(in), EINVAL) << std::strerror(readfailure(in));
 }
 
 TEST_F(OwnDescriptors, AFailedWriteEndsTheSessionWithStatusOne)
