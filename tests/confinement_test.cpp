@@ -228,12 +228,13 @@ class Confinement : public ::testing::Test {
     [[nodiscard]] runresult probed(const std::string& input, runoptions options = {},
                                    std::optional<int> landlockanswer = std::nullopt) const
     {
-        options.environment.insert(
-            options.environment.end(),
-            {std::string("LD_PRELOAD=") + PROBE, "TIMETABLE_PROBE_STATIC=" STATICPROGRAM,
-             "TIMETABLE_PROBE_DIR=" + dir, "TIMETABLE_PROBE_SOCKET=" + socketname,
-             "TIMETABLE_PROBE_TCP=" + std::to_string(portof(peers[2])),
-             "TIMETABLE_PROBE_UDP=" + std::to_string(portof(peers[3]))});
+        options.environment.insert(options.environment.end(),
+                                   {std::string("LD_PRELOAD=") + PROBE,
+                                    std::string("TIMETABLE_PROBE_STATIC=") + STATICPROGRAM,
+                                    "TIMETABLE_PROBE_DIR=" + dir,
+                                    "TIMETABLE_PROBE_SOCKET=" + socketname,
+                                    "TIMETABLE_PROBE_TCP=" + std::to_string(portof(peers[2])),
+                                    "TIMETABLE_PROBE_UDP=" + std::to_string(portof(peers[3]))});
         if (landlockanswer)
             options.environment.push_back("TIMETABLE_PROBE_LANDLOCK=" +
                                           std::to_string(*landlockanswer));

@@ -2,6 +2,8 @@
 #ifndef TIMETABLE_TESTS_MANPAGE_H
 #define TIMETABLE_TESTS_MANPAGE_H
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -84,10 +86,9 @@ inline std::vector<std::regex> diagnostics(const char* path)
 // True when the message is one that the page's DIAGNOSTICS lists.
 inline bool listed(const std::vector<std::regex>& patterns, const std::string& message)
 {
-    for (const std::regex& pattern : patterns)
-        if (std::regex_match(message, pattern))
-            return true;
-    return false;
+    return std::any_of(patterns.begin(), patterns.end(), [&message](const std::regex& pattern) {
+        return std::regex_match(message, pattern);
+    });
 }
 
 } // namespace manpage

@@ -279,13 +279,13 @@ TEST(LatestStart, LeavesTheLastOccurrenceInTheLastYear)
 TEST(Clock, GivesTheStampAndTheLocalDateOrSaysWhatIsWrong)
 {
     struct clockcase {
-        const char* shows;
-        const char* epoch; // nullptr: not set
-        std::time_t now;
-        bool unreadable;
-        const char* zone;
+        const char* shows = "";
+        const char* epoch = nullptr; // nullptr: not set
+        std::time_t now = 0;
+        bool unreadable = false;
+        const char* zone = "UTC";
         std::optional<std::tuple<std::time_t, int, int, int>> reading;
-        const char* err;
+        const char* err = "";
     };
     const clockcase cases[] = {
         {"the current time", nullptr, 1798156800, false, "UTC",
@@ -311,7 +311,8 @@ TEST(Clock, GivesTheStampAndTheLocalDateOrSaysWhatIsWrong)
          "UTC", std::tuple{253370761200, 9998, 12, 31}, ""},
     };
     const char* const zone = std::getenv("TZ");
-    const std::optional<std::string> saved = zone ? std::optional<std::string>(zone) : std::nullopt;
+    const std::optional<std::string> saved =
+        zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
     for (const clockcase& each : cases) {
         setenv("TZ", each.zone, 1);
         tzset();
@@ -473,7 +474,7 @@ TEST(IcsText, EscapesWhatTheTextValuesEscape)
     // character can be written in a text value, and goes.
     EXPECT_EQ(icstext("a\r\nb\rc\n\nd"), "a\\nb\\nc\\n\\nd");
     EXPECT_EQ(icstext("a\tb"), "a\tb");
-    EXPECT_EQ(icstext("a\x01\x1b[1m\x7f"s + '\0' + "b"), "a[1mb");
+    EXPECT_EQ(icstext("a\x01\x1b[1m\x7f\0b"s), "a[1mb");
     EXPECT_EQ(icstext("caf\xc3\xa9 \xe2\x82\xac"), "caf\xc3\xa9 \xe2\x82\xac");
 }
 
@@ -1367,13 +1368,11 @@ TEST_F(PlacedDescriptors, AWaitThatFailsIsToldWithItsOwnError)
         GTEST_SKIP() << "the descriptor limit does not reach 1100";
     ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
     consoleinput buffer(ends[0]);
-    std::istream in(&buffer);
-    char ch = 0;
     lowerlimit(0);
-    const readresult got = readtokenchar(in, ch);
+    const int got = buffer.sgetc();
     setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_EQ(got, readresult::failed);
-    EXPECT_EQ(readfailure(in), EINVAL) << std::strerror(readfailure(in));
+    EXPECT_EQ(got, std::char_traits<char>::eof());
+    EXPECT_EQ(buffer.failure(), EINVAL) << std::strerror(buffer.failure());
 }
 
 TEST_F(OwnDescriptors, AFailedWriteEndsTheSessionWithStatusOne)
