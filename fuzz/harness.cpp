@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "console.h"
+#include "messages.h"
 #include "session.h"
 #include "timetabledata.h"
 
@@ -159,8 +160,7 @@ outcome session(std::string_view input, const std::vector<std::size_t>& sizes, c
     outcome result;
     // The program refuses a malformed setting before its session, as main does.
     const std::optional<std::string_view> ADMIN = admincode(setting, err);
-    result.status =
-        ADMIN ? runconsole(ends[0], tofull ? full : memory, err, *ADMIN) : exitbadsetting;
+    result.status = ADMIN ? runconsole(ends[0], tofull ? full : memory, err, *ADMIN) : exitmisuse;
     close(ends[0]);
     if (feeder.joinable())
         feeder.join();
@@ -221,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const outcome whole = session(input, sizes, setting, tofull);
     if (setting != nullptr && setting != validcode) {
-        if (whole.status != exitbadsetting || !whole.out.empty() || whole.err.empty())
+        if (whole.status != exitmisuse || !whole.out.empty() || whole.err.empty())
             fault("a malformed setting must be refused before anything is written");
         if (whole.err.find(setting) != std::string::npos)
             fault("the refusal must not show the setting's value");

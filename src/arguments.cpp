@@ -3,40 +3,79 @@
 #include "arguments.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "calendar.h"
-#include "console.h"
+#include "messages.h"
 #include "session.h"
 #include "timetabledata.h"
 
 namespace {
 
-constexpr std::string_view usage =
-    "usage: timetable [--help | --version | --week BATCH | --ics BATCH [--from YYYY-MM-DD] "
-    "[--weeks N]]";
-constexpr std::string_view help =
+// What an option asks for, or the part of a request that it gives.
+enum class optionkind { help, version, week, ics, from, weeks };
+
+// An option: its name; what it asks for or gives; the name of its value in the usage, and what a
+// misuse without it says it needs, both empty for an option without a value; the option that it
+// goes with alone, or empty; and its part of the help, which follows its name and value there.
+struct optionfacts {
+    std::string_view name;
+    optionkind kind;
+    std::string_view value;
+    std::string_view needs;
+    std::string_view within;
+    std::string_view help;
+};
+
+// The options, in the order the usage lists them.
+constexpr optionfacts options[] = {
+    {"--help", optionkind::help, "", "", "", ""},
+    {"--version", optionkind::version, "", "", "", ""},
+    {"--week", optionkind::week, "BATCH", "a BATCH", "",
+     "writes the week of batch D1 to D4, or of a roll number's batch;\n"},
+    {"--ics", optionkind::ics, "BATCH", "a BATCH", "",
+     "writes it as an iCalendar file, starting --from a date (today by\n"
+     "default) and repeated for --weeks N weeks, 1 to 53 (15 by default).\n"},
+    {"--from", optionkind::from, "YYYY-MM-DD", "a date YYYY-MM-DD", "--ics", ""},
+    {"--weeks", optionkind::weeks, "N", "a number N", "--ics", ""},
+};
+constexpr std::size_t optioncount = std::size(options);
+
+constexpr std::string_view helpopening =
     "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
-    "with a nine-character roll number on standard input, then choose from the menu.\n"
-    "--week BATCH writes the week of batch D1 to D4, or of a roll number's batch;\n"
-    "--ics BATCH writes it as an iCalendar file, starting --from a date (today by\n"
-    "default) and repeated for --weeks N weeks, 1 to 53 (15 by default).\n"
+    "with a nine-character roll number on standard input, then choose from the menu.\n";
+constexpr std::string_view helpclosing =
     "The administrator's access code comes from the environment variable\n"
     "TIMETABLE_ADMIN: exactly six lowercase letters a to z.\n"
     "The manual page, timetable(1), says the rest.\n";
-constexpr std::string_view versionline = "timetable " TIMETABLE_VERSION;
 
-constexpr const char* epochname = "SOURCE_DATE_EPOCH";
+// True for the options that write a week: only one of them may be given.
+constexpr bool exports(const optionfacts& option)
+{
+    return option.kind == optionkind::week || option.kind == optionkind::ics;
+}
+
+// Returns the names of the options that the test picks, joined by " and ".
+template <typename test>
+std::string names(test picks)
+{
+    std::string joined;
+    for (const optionfacts& option : options)
+        if (picks(option))
+            joined += (joined.empty() ? "" : " and ") + std::string(option.name);
+    return joined;
+}
+
+// Returns the option and its value as the usage and the help write them.
+std::string withvalue(const optionfacts& option)
+{
+    return option.value.empty() ? std::string(option.name)
+                                : std::string(option.name) + " " + std::string(option.value);
+}
 
 constexpr unsigned char lastcontrol = 0x1f;
 constexpr unsigned char del = 0x7f;
@@ -95,7 +134,7 @@ std::size_t utf8sequence(std::string_view text)
 // Tells a misuse on err, with the usage after it; returns nothing, as a refused request.
 std::nullopt_t misuse(std::ostream& err, const std::string& message)
 {
-    err << "timetable: " << message << '\n' << usage << std::endl;
+    err << messages::misuse << message << '\n' << usage() << std::endl;
     return std::nullopt;
 }
 
@@ -105,7 +144,70 @@ std::string quoted(std::string_view argument)
     return "'" + visible(argument) + "'";
 }
 
+// Takes the value of an option into the request; false after a misuse, which it tells on err.
+bool takevalue(const optionfacts& option, std::string_view value, request& asked, std::ostream& err)
+{
+    switch (option.kind) {
+    case optionkind::week:
+    case optionkind::ics: {
+        asked.what = option.kind == optionkind::week ? action::week : action::ics;
+        const std::optional<int> batch = batchnamed(value);
+        if (!batch) {
+            misuse(err, "no batch for " + quoted(value));
+            return false;
+        }
+        asked.batch = *batch;
+        return true;
+    }
+    case optionkind::from:
+        asked.from = parsedate(value);
+        if (!asked.from)
+            misuse(err, "--from takes a date YYYY-MM-DD from " +
+                            std::to_string(static_cast<int>(firstyear)) + " to " +
+                            std::to_string(static_cast<int>(lastyear)) + ", not " + quoted(value));
+        return asked.from.has_value();
+    case optionkind::weeks: {
+        const std::optional<int> weeks = parseweeks(value);
+        if (!weeks) {
+            misuse(err, "--weeks takes a whole number from " + std::to_string(fewestweeks) +
+                            " to " + std::to_string(mostweeks) + ", not " + quoted(value));
+            return false;
+        }
+        asked.weeks = *weeks;
+        return true;
+    }
+    case optionkind::help:
+    case optionkind::version: break;
+    }
+    return true;
+}
+
 } // namespace
+
+std::string usage()
+{
+    std::string text = "usage: timetable [";
+    bool first = true;
+    for (const optionfacts& option : options) {
+        if (!option.within.empty())
+            continue;
+        text += (first ? "" : " | ") + withvalue(option);
+        first = false;
+        for (const optionfacts& part : options)
+            if (part.within == option.name)
+                text += " [" + withvalue(part) + "]";
+    }
+    return text + "]";
+}
+
+std::string help()
+{
+    std::string text = usage() + "\n" + std::string(helpopening);
+    for (const optionfacts& option : options)
+        if (!option.help.empty())
+            text += withvalue(option) + " " + std::string(option.help);
+    return text + std::string(helpclosing);
+}
 
 std::string visible(std::string_view argument)
 {
@@ -140,164 +242,70 @@ std::string visible(std::string_view argument)
 
 std::optional<int> batchnamed(std::string_view name)
 {
-    for (std::size_t i = 0; i < std::size(batchnames); ++i)
-        if (name == batchnames[i])
-            return static_cast<int>(i) + 1;
+    for (int batch = 1; batch <= batchcount; ++batch)
+        if (name == batches[batch - 1].name)
+            return batch;
     if (name.size() != rollentrylength)
         return std::nullopt;
     char entry[rollentrylength];
     name.copy(entry, rollentrylength);
     const int category = categoryfor(entry, "");
-    if (category < 1 || category > batchcount)
+    if (batchfor(category) == nullptr)
         return std::nullopt;
     return category;
 }
 
-namespace {
-
-// The options that take a value, and what their value is called when it is missing.
-constexpr std::pair<std::string_view, std::string_view> valued[] = {
-    {"--week", "a BATCH"},
-    {"--ics", "a BATCH"},
-    {"--from", "a date YYYY-MM-DD"},
-    {"--weeks", "a number N"},
-};
-
-// Takes the value of one of the options that take one into the request; false after a misuse,
-// which it tells on err.
-bool takevalue(std::string_view option, std::string_view value, request& asked,
-               std::optional<action>& exported, std::ostream& err)
-{
-    if (option == "--week" || option == "--ics") {
-        if (exported) {
-            misuse(err, "only one of --week and --ics may be given, once");
-            return false;
-        }
-        exported = option == "--week" ? action::week : action::ics;
-        const std::optional<int> batch = batchnamed(value);
-        if (!batch) {
-            misuse(err, "no batch for " + quoted(value));
-            return false;
-        }
-        asked.batch = *batch;
-        return true;
-    }
-    if (option == "--from") {
-        asked.from = parsedate(value);
-        if (!asked.from)
-            misuse(err, "--from takes a date YYYY-MM-DD from " + std::to_string(firstyear) +
-                            " to " + std::to_string(lastyear) + ", not " + quoted(value));
-        return asked.from.has_value();
-    }
-    const std::optional<int> weeks = parseweeks(value);
-    if (!weeks) {
-        misuse(err, "--weeks takes a whole number from " + std::to_string(fewestweeks) + " to " +
-                        std::to_string(mostweeks) + ", not " + quoted(value));
-        return false;
-    }
-    asked.weeks = *weeks;
-    return true;
-}
-
-} // namespace
-
 std::optional<request> readarguments(const std::vector<std::string_view>& arguments,
                                      std::ostream& err)
 {
-    std::optional<action> exported; // --week or --ics
     request asked;
-    bool given[std::size(valued)] = {};
+    bool given[optioncount] = {};
+    const optionfacts* exported = nullptr;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
+        const auto* option =
+            std::find_if(std::begin(options), std::end(options),
+                         [argument](const optionfacts& each) { return each.name == argument; });
+        if (option == std::end(options))
+            return misuse(err, "unexpected argument " + quoted(argument));
         // The first --help or --version is answered, and nothing after it is read.
-        if (argument == "--help" || argument == "--version") {
-            asked.what = argument == "--help" ? action::help : action::version;
+        if (option->kind == optionkind::help || option->kind == optionkind::version) {
+            asked.what = option->kind == optionkind::help ? action::help : action::version;
             return asked;
         }
-        const auto* option =
-            std::find_if(std::begin(valued), std::end(valued),
-                         [argument](const auto& each) { return each.first == argument; });
-        if (option == std::end(valued))
-            return misuse(err, "unexpected argument " + quoted(argument));
-        bool& seen = given[static_cast<std::size_t>(option - std::begin(valued))];
-        // A second --week or --ics is told as a second export.
-        if (seen && argument != "--week" && argument != "--ics")
+        bool& seen = given[static_cast<std::size_t>(option - std::begin(options))];
+        if (exports(*option) && exported != nullptr)
+            return misuse(err, "only one of " + names(exports) + " may be given, once");
+        if (seen)
             return misuse(err, std::string(argument) + " may be given only once");
         seen = true;
+        if (exports(*option))
+            exported = option;
         if (i + 1 == arguments.size())
-            return misuse(err, std::string(argument) + " needs " + std::string(option->second));
-        if (!takevalue(argument, arguments[++i], asked, exported, err))
+            return misuse(err, std::string(argument) + " needs " + std::string(option->needs));
+        if (!takevalue(*option, arguments[++i], asked, err))
             return std::nullopt;
     }
-    const auto wasgiven = [&given](std::string_view name) {
-        for (std::size_t at = 0; at < std::size(valued); ++at)
-            if (valued[at].first == name)
-                return given[at];
-        return false;
-    };
-    const bool periodgiven = wasgiven("--from") || wasgiven("--weeks");
-    if (!exported || (periodgiven && *exported != action::ics))
-        return misuse(err, "--from and --weeks go with --ics");
-    asked.what = *exported;
+    // An option that goes with another alone needs that one.
+    for (std::size_t at = 0; at < optioncount; ++at) {
+        const optionfacts& option = options[at];
+        if (given[at] && !option.within.empty() &&
+            (exported == nullptr || exported->name != option.within))
+            return misuse(err, names([&option](const optionfacts& each) {
+                                   return each.within == option.within;
+                               }) + " go with " +
+                                   std::string(option.within));
+    }
     return asked;
-}
-
-std::optional<clockreading> clockfrom(const char* epoch, std::time_t now, bool unreadable,
-                                      std::ostream& err)
-{
-    clockreading reading;
-    reading.stamp = now;
-    if (epoch != nullptr) {
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long seconds = std::strtoull(epoch, &end, 10);
-        const bool whole =
-            *epoch >= '0' && *epoch <= '9' && *end == '\0' && errno == 0 &&
-            seconds <= static_cast<unsigned long long>(std::numeric_limits<std::time_t>::max());
-        reading.stamp = whole ? static_cast<std::time_t>(seconds) : -1;
-        unreadable = false;
-    }
-    std::tm local{};
-    std::tm utc{};
-    const bool dated = !unreadable && reading.stamp >= 0 &&
-                       localtime_r(&reading.stamp, &local) != nullptr &&
-                       gmtime_r(&reading.stamp, &utc) != nullptr &&
-                       local.tm_year + 1900 <= lastclockyear && utc.tm_year + 1900 <= lastclockyear;
-    if (dated) {
-        reading.today = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-        return reading;
-    }
-    err << "timetable: ";
-    if (epoch != nullptr)
-        err << epochname << " must be a whole number of seconds before the year "
-            << lastclockyear + 1;
-    else if (unreadable)
-        err << "cannot read the clock";
-    else if (reading.stamp < 0)
-        err << "the clock is set before 1970";
-    else
-        err << "the clock is set past the year " << lastclockyear;
-    err << std::endl;
-    return std::nullopt;
-}
-
-std::optional<clockreading> readclock(std::ostream& err)
-{
-    errno = 0;
-    const std::time_t now = std::time(nullptr);
-    const bool unreadable = now == static_cast<std::time_t>(-1) && errno != 0;
-    // The time zone is read now, while the program may still open its file.
-    tzset();
-    return clockfrom(std::getenv(epochname), now, unreadable, err);
 }
 
 bool settlestart(request& asked, const clockreading& now, std::ostream& err)
 {
     if (asked.what != action::ics)
         return true;
-    const civildate start = asked.from.value_or(now.today);
-    const civildate latest = lateststart(asked.weeks);
-    if (!notafter(start, latest)) {
+    const date start = asked.from.value_or(now.today);
+    const date latest = lateststart(asked.weeks);
+    if (start > latest) {
         misuse(err, "an export of " + std::to_string(asked.weeks) +
                         (asked.weeks == 1 ? " week" : " weeks") + " starts on " + datetext(latest) +
                         " at the latest, not " + datetext(start));
@@ -305,21 +313,4 @@ bool settlestart(request& asked, const clockreading& now, std::ostream& err)
     }
     asked.from = start;
     return true;
-}
-
-int answer(const request& asked, const clockreading& now, std::ostream& out, std::ostream& err)
-{
-    switch (asked.what) {
-    case action::help: out << usage << '\n' << help; break;
-    case action::version: out << versionline << '\n'; break;
-    case action::week: fulltimetable(asked.batch, out); break;
-    case action::ics:
-        writeics(asked.batch, asked.from.value_or(now.today), asked.weeks, now.stamp, out);
-        break;
-    }
-    if (!out.flush()) {
-        err << cannotwrite << std::endl;
-        return exitfailed;
-    }
-    return exitdone;
 }

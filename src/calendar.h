@@ -1,7 +1,9 @@
-// A batch's built-in week as an iCalendar file (RFC 5545) that calendar programs import.
+// The dates of the program: the clock and today's date, the export's start and length, and a
+// batch's built-in week as an iCalendar file (RFC 5545) that calendar programs import.
 #ifndef TIMETABLE_CALENDAR_H
 #define TIMETABLE_CALENDAR_H
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <ostream>
@@ -9,39 +11,54 @@
 #include <string_view>
 
 // A day of the Gregorian calendar.
-struct civildate {
-    int year;
-    int month; // 1 to 12
-    int day;   // 1 to the month's length
-};
+using date = std::chrono::year_month_day;
 
 // The years that an iCalendar file writes, with four digits; every date that an export stands for,
 // its last occurrence included, falls within them.
-constexpr int firstyear = 1;
-constexpr int lastyear = 9999;
+constexpr std::chrono::year firstyear{1};
+constexpr std::chrono::year lastyear{9999};
+
+// The last year that the clock, or SOURCE_DATE_EPOCH in its place, may stand in.
+constexpr std::chrono::year lastclockyear{9998};
 
 // The number of weeks that an export repeats the week, and the default, a term.
 constexpr int fewestweeks = 1;
 constexpr int mostweeks = 53;
 constexpr int termweeks = 15;
 
+// The environment variable that stands for the clock of an export.
+constexpr const char* epochname = "SOURCE_DATE_EPOCH";
+
 // Returns the date that text writes as YYYY-MM-DD, or nothing for a malformed date, one that does
 // not exist, or one outside the years above.
-std::optional<civildate> parsedate(std::string_view text);
+std::optional<date> parsedate(std::string_view text);
 
 // Returns the date as YYYY-MM-DD.
-std::string datetext(civildate date);
+std::string datetext(date day);
 
 // Returns the last date that an export of this many weeks may start on, so that its last
 // occurrence still falls within the last year.
-civildate lateststart(int weeks);
+date lateststart(int weeks);
 
-// True when the first date does not come after the second.
-bool notafter(civildate first, civildate second);
-
-// Returns the count of weeks that text writes as a whole number within the bounds above, or
-// nothing.
+// Returns the count of weeks that text writes as a whole number within the bounds above, without
+// a sign, or nothing.
 std::optional<int> parseweeks(std::string_view text);
+
+// The clock as an export needs it: the time it is stamped with, and the local date of that time.
+struct clockreading {
+    std::time_t stamp = 0;
+    date today{};
+};
+
+// Returns the clock that the setting of SOURCE_DATE_EPOCH gives (nullptr: none), or else the
+// current time now, which may be unreadable; with the date of that time in the local time zone.
+// A malformed setting, or a clock that cannot be read, stands before 1970 or past the last year,
+// is told on err, and nothing is returned.
+std::optional<clockreading> clockfrom(const char* epoch, std::time_t now, bool unreadable,
+                                      std::ostream& err);
+
+// Reads the clock, SOURCE_DATE_EPOCH and the time zone, as clockfrom takes them.
+std::optional<clockreading> readclock(std::ostream& err);
 
 // Writes one content line, folded into lines of at most 75 octets, each fold a line end and a
 // blank, and ends it with CRLF; a fold never splits the bytes of one UTF-8 character.
@@ -55,6 +72,6 @@ std::string icstext(std::string_view text);
 // Writes the built-in week of batch 1 to 4 (nothing for another) as an iCalendar file: one event
 // for each slot that holds an entry, at the slot's times on the first such weekday on or after
 // from, repeated weekly for the count of weeks; stamped with the time given.
-void writeics(int batch, civildate from, int weeks, std::time_t stamp, std::ostream& out);
+void writeics(int batch, date from, int weeks, std::time_t stamp, std::ostream& out);
 
 #endif

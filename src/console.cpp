@@ -16,7 +16,7 @@ using traits = std::istream::traits_type;
 
 // Returns the next character without taking it, or eof; when the buffer is empty and the read may
 // have to wait, flushes the tied output first, and reads nothing more once that output has failed.
-int peekchar(std::istream& in)
+int peekchar(inputstream& in)
 {
     std::streambuf* buffer = in.rdbuf();
     std::ostream* tied = in.tie();
@@ -59,23 +59,23 @@ bool waitedforready(int fd, bool forwriting)
 }
 
 // Takes the next character, which peekchar has shown to be there.
-void takechar(std::istream& in)
+void takechar(inputstream& in)
 {
     in.rdbuf()->sbumpc();
 }
 
 // What a read answers on a stream that a read has ended: failed when a read of the console failed.
-readresult over(const std::istream& in)
+readresult over(const inputstream& in)
 {
     return in.bad() ? readresult::failed : readresult::ended;
 }
 
 // Marks the session over because a read ran into the end of the input, or into a failed read of
 // the console, and says which.
-readresult markended(std::istream& in)
+readresult markended(inputstream& in)
 {
     in.setstate(std::ios::eofbit | std::ios::failbit);
-    if (readfailure(in) != 0)
+    if (in.failure() != 0)
         in.setstate(std::ios::badbit);
     return over(in);
 }
@@ -87,7 +87,7 @@ bool iswhite(int ch)
 }
 
 // Skips white space and returns the first other character, not taken, or eof.
-int skipwhite(std::istream& in)
+int skipwhite(inputstream& in)
 {
     int ch = peekchar(in);
     while (ch != traits::eof() && iswhite(ch)) {
@@ -205,7 +205,7 @@ void writeline(std::ostream& out, std::string_view text)
         out.setstate(std::ios::badbit);
 }
 
-readresult readtokenchar(std::istream& in, char& ch)
+readresult readtokenchar(inputstream& in, char& ch)
 {
     if (!in)
         return over(in);
@@ -217,7 +217,7 @@ readresult readtokenchar(std::istream& in, char& ch)
     return readresult::got;
 }
 
-readresult readchoice(std::istream& in, std::optional<int>& number)
+readresult readchoice(inputstream& in, std::optional<int>& number)
 {
     number.reset();
     if (!in)
@@ -254,7 +254,7 @@ readresult readchoice(std::istream& in, std::optional<int>& number)
     return readresult::got;
 }
 
-readresult readline(std::istream& in, std::string& text, std::size_t capacity)
+readresult readline(inputstream& in, std::string& text, std::size_t capacity)
 {
     text.clear();
     if (!in)
@@ -269,14 +269,21 @@ readresult readline(std::istream& in, std::string& text, std::size_t capacity)
     return markended(in);
 }
 
-readresult droprestofline(std::istream& in)
+readresult droprestofline(inputstream& in)
 {
     std::string none;
     return readline(in, none, 0);
 }
 
-int readfailure(const std::istream& in)
+inputstream::inputstream(consoleinput& console_) : std::istream(&console_), console(&console_)
 {
-    const auto* console = dynamic_cast<const consoleinput*>(in.rdbuf());
+}
+
+inputstream::inputstream(std::streambuf& other) : std::istream(&other)
+{
+}
+
+int inputstream::failure() const
+{
     return console == nullptr ? 0 : console->failure();
 }

@@ -25,14 +25,16 @@
 
 constexpr std::size_t consoleblock = 16384; // what one read or write of the console moves at most
 
-// What the program says when standard output could not be written.
-constexpr std::string_view cannotwrite = "timetable: cannot write to standard output";
-
 // The console's input: a file descriptor read a block at a time. The end of the input and a read
 // that fails both end what it supplies; a failure's error number is kept.
 class consoleinput : public std::streambuf {
   public:
     explicit consoleinput(int fd);
+    consoleinput(const consoleinput&) = delete;
+    consoleinput& operator=(const consoleinput&) = delete;
+    consoleinput(consoleinput&&) = delete;
+    consoleinput& operator=(consoleinput&&) = delete;
+    ~consoleinput() override = default;
 
     // The error number of the read that failed, or 0 when none has.
     [[nodiscard]] int failure() const;
@@ -44,6 +46,20 @@ class consoleinput : public std::streambuf {
     int fd;
     int error = 0;
     char block[consoleblock] = {};
+};
+
+// An input stream that tells a failed read apart from the end of its input: over the console's
+// input it has that buffer's error; over another buffer, which has none, it has none either.
+class inputstream : public std::istream {
+  public:
+    explicit inputstream(consoleinput& console);
+    explicit inputstream(std::streambuf& other);
+
+    // The error number of the read that failed, or 0 when none has.
+    [[nodiscard]] int failure() const;
+
+  private:
+    const consoleinput* console = nullptr;
 };
 
 // The console's output: a file descriptor written when the stream is flushed or the block is full.
@@ -80,21 +96,18 @@ void writeline(std::ostream& out, std::string_view text = {});
 enum class readresult { got, ended, failed };
 
 // Skips white space and takes the next character.
-readresult readtokenchar(std::istream& in, char& ch);
+readresult readtokenchar(inputstream& in, char& ch);
 
 // Skips white space and reads a whole number with an optional sign, stopping in front of the first
 // character that cannot continue it. When it got characters that are no whole number within int (a
 // missing digit, a value too large), number is left empty.
-readresult readchoice(std::istream& in, std::optional<int>& number);
+readresult readchoice(inputstream& in, std::optional<int>& number);
 
 // Drops what is left of the current line, its line end included.
-readresult droprestofline(std::istream& in);
+readresult droprestofline(inputstream& in);
 
 // Reads the next line without its line end into text. It keeps at most capacity + 1 characters and
 // discards the rest, so that a text longer than capacity tells that the line was longer.
-readresult readline(std::istream& in, std::string& text, std::size_t capacity);
-
-// The error number of the input's failed read, or 0 when its reads have not failed.
-int readfailure(const std::istream& in);
+readresult readline(inputstream& in, std::string& text, std::size_t capacity);
 
 #endif

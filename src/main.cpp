@@ -8,8 +8,34 @@
 #include <vector>
 
 #include "arguments.h"
+#include "calendar.h"
 #include "confine.h"
+#include "messages.h"
 #include "session.h"
+#include "timetabledata.h"
+
+namespace {
+
+// Writes what the request asks for and returns the exit status: the usage and a short help, the
+// version, the batch's week, or its iCalendar file; a failed write is told on err.
+int answer(const request& asked, const clockreading& now, std::ostream& out, std::ostream& err)
+{
+    switch (asked.what) {
+    case action::help: out << help(); break;
+    case action::version: out << "timetable " TIMETABLE_VERSION "\n"; break;
+    case action::week: fulltimetable(asked.batch, out); break;
+    case action::ics:
+        writeics(asked.batch, asked.from.value_or(now.today), asked.weeks, now.stamp, out);
+        break;
+    }
+    if (!out.flush()) {
+        err << messages::cannotwrite << std::endl;
+        return exitfailed;
+    }
+    return exitdone;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -32,7 +58,7 @@ int main(int argc, char* argv[])
 
     const std::optional<std::string_view> ADMIN = admincode(std::getenv(settingname), std::cerr);
     if (!ADMIN)
-        return exitbadsetting;
+        return exitmisuse;
     // From here on the program needs nothing but the descriptors it has.
     confine();
     return runconsole(STDIN_FILENO, STDOUT_FILENO, std::cerr, *ADMIN);

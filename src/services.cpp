@@ -12,95 +12,59 @@
 
 namespace {
 
-constexpr int coursecount = 7;
-
-constexpr const char* coursesd1d3[coursecount] = {
-    "CS 101", "MA 105", "CH 117", "CH 107", "CH 105", "PH 107", "ME 119",
-};
-constexpr const char* coursesd2d4[coursecount] = {
-    "BB 101", "MA 105", "CH 117", "CH 107", "CH 105", "PH 107", "ME 113",
-};
-
-// Indexed by category; entry 0 stands for no batch.
-constexpr const char* batchlines[] = {
-    nullptr,
-    "You are from D1 batch",
-    "You are from D2 batch",
-    "You are from D3 batch",
-    "You are from D4 batch",
-};
-static_assert(std::size(batchlines) == batchcount + 1);
-
-constexpr const char* batchmenu[] = {
-    "enter the batch whose timetable has to be changed :", "1.D1", "2.D2", "3.D3", "4.D4",
-};
-
-constexpr const char* codetable[] = {
-    "enter the day and slot the has to be changed :",
-    "1.monday",
-    "2.tuesday",
-    "3.wednesday",
-    "4.thursday",
-    "5.friday",
-    "6.saturday",
-    "7.sunday",
-    "A)8:30-9:30",
-    "B)9:30-10:30",
-    "C)10:30-11:30",
-    "D)11:30-12:30",
-    "E)2:00-3:00",
-    "F)3:00-4:00",
-    "G)4:00-5:00",
-    "H)5:00-6:00",
-};
-
-// The code typed for row or column n is its entry here; the entries run from the first row or
-// column.
-constexpr const char* batchcodes[] = {"1", "2", "3", "4"};
-constexpr const char* daycodes[] = {"1", "2", "3", "4", "5", "6", "7"};
-constexpr const char* slotcodes[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
-static_assert(std::size(daycodes) == lastdayrow - firstdayrow + 1);
-static_assert(std::size(slotcodes) == lastslotcolumn - firstslotcolumn + 1);
-static_assert(std::size(batchcodes) == batchcount);
+constexpr std::string_view batchheading = "enter the batch whose timetable has to be changed :";
+constexpr std::string_view codeheading = "enter the day and slot the has to be changed :";
 
 constexpr std::size_t codefieldmax = 9; // a day, slot or batch code line keeps at most this much
+static_assert(std::all_of(std::begin(days), std::end(days),
+                          [](const dayfacts& day) { return day.code.size() <= codefieldmax; }));
+static_assert(std::all_of(std::begin(slots), std::end(slots),
+                          [](const slotfacts& slot) { return slot.code.size() <= codefieldmax; }));
+static_assert(std::all_of(std::begin(batches), std::end(batches), [](const batchfacts& batch) {
+    return batch.code.size() <= codefieldmax;
+}));
 
-// Reads one code line and sets selected to what the whole line equals, or to nothing. Codes
-// count from first; a line longer than its field can equal no code.
-template <std::size_t count>
-readresult readcode(std::istream& in, const char* const (&codes)[count], int first,
-                    std::optional<int>& selected)
+// Reads one code line and sets selected to the place of the row whose code the whole line
+// equals, or to nothing; a line longer than its field can equal no code.
+template <typename row, std::size_t count>
+readresult readcode(inputstream& in, const row (&rows)[count], std::optional<int>& selected)
 {
     selected.reset();
     std::string line;
     const readresult got = readline(in, line, codefieldmax);
     for (std::size_t i = 0; got == readresult::got && i < count; ++i)
-        if (line == codes[i])
-            selected = first + static_cast<int>(i);
+        if (line == rows[i].code)
+            selected = static_cast<int>(i);
     return got;
 }
 
-// Writes each text followed by a line end.
-template <std::size_t count>
-void writelines(std::ostream& out, const char* const (&texts)[count])
+// Writes the lists of the edit: the batches, then the days and the slots, each a code and a name.
+void writecodes(std::ostream& out)
 {
-    for (const char* text : texts)
-        writeline(out, text);
+    writeline(out, batchheading);
+    for (const batchfacts& batch : batches)
+        writeline(out, std::string(batch.code) + "." + std::string(batch.name));
+    writeline(out, codeheading);
+    for (const dayfacts& day : days)
+        writeline(out, std::string(day.code) + "." + std::string(day.name));
+    for (const slotfacts& slot : slots)
+        writeline(out, std::string(slot.code) + ")" + std::string(slot.edittimes));
 }
 
 } // namespace
 
 void currentcourses(int category, std::ostream& out)
 {
-    if (category < 1 || category > batchcount)
+    const batchfacts* batch = batchfor(category);
+    if (batch == nullptr)
         return;
-    writeline(out, batchlines[category]);
+    writeline(out, batch->line);
     writeline(out, "You are enrolled in these courses");
-    const auto& courses = category % 2 == 1 ? coursesd1d3 : coursesd2d4;
-    writelines(out, courses);
+    for (const std::string_view course : batch->courses)
+        writeline(out, course);
 }
 
-void subjectwise(int category, std::istream& in, std::ostream& out)
+void subjectwise(int category, inputstream& in, std::ostream& out)
 {
     writetext(out, "enter the subject you want to search for");
     char key = 0;
@@ -121,20 +85,18 @@ void subjectwise(int category, std::istream& in, std::ostream& out)
             }
 }
 
-void edittimetable(int /*category*/, std::istream& in, std::ostream& out)
+void edittimetable(int /*category*/, inputstream& in, std::ostream& out)
 {
     // Only the administrator reaches the edit, and chooses the batch.
-    writelines(out, batchmenu);
-    writelines(out, codetable);
+    writecodes(out);
     if (droprestofline(in) != readresult::got)
         return;
 
     std::optional<int> batch;
-    std::optional<int> row;
-    std::optional<int> column;
-    if (readcode(in, batchcodes, 1, batch) != readresult::got ||
-        readcode(in, daycodes, firstdayrow, row) != readresult::got ||
-        readcode(in, slotcodes, firstslotcolumn, column) != readresult::got)
+    std::optional<int> day;
+    std::optional<int> slot;
+    if (readcode(in, batches, batch) != readresult::got ||
+        readcode(in, days, day) != readresult::got || readcode(in, slots, slot) != readresult::got)
         return;
     writeline(out, " enter what you want to change");
     std::string text;
@@ -142,20 +104,20 @@ void edittimetable(int /*category*/, std::istream& in, std::ostream& out)
     if (readline(in, text, celltextmax) != readresult::got)
         return;
 
-    const int shown = batch ? *batch : nocategory;
+    const int shown = batch ? *batch + 1 : nocategory;
     timetablegrid* grid = timetablefor(shown);
     if (grid == nullptr)
         writeline(out, "no such batch: nothing changed");
-    else if (!row)
+    else if (!day)
         writeline(out, "no such day: nothing changed");
-    else if (!column)
+    else if (!slot)
         writeline(out, "no such slot: nothing changed");
     else if (text.size() > celltextmax)
         writeline(out, "text longer than " + std::to_string(celltextmax) +
                            " characters: nothing changed");
     else {
         static_assert(celltextmax < cellsize, "a stored text leaves room for its terminator");
-        cell& target = grid->cells[*row][*column];
+        cell& target = grid->cells[firstdayrow + *day][firstslotcolumn + *slot];
         std::fill(std::begin(target), std::end(target), '\0');
         std::copy(text.begin(), text.end(), std::begin(target));
     }

@@ -2,18 +2,19 @@
 #ifndef TIMETABLE_SERVICES_H
 #define TIMETABLE_SERVICES_H
 
-#include <istream>
 #include <ostream>
+
+#include "console.h"
 
 // Writes the category's batch line, the heading and the batch's seven courses.
 void currentcourses(int category, std::ostream& out);
 
 // Asks for a subject and writes the day and time of every cell that begins with its first
 // character.
-void subjectwise(int category, std::istream& in, std::ostream& out);
+void subjectwise(int category, inputstream& in, std::ostream& out);
 
 // Changes one cell of a timetable as the administrator chooses it, batch, day and slot, then shows
 // that timetable. Only the administrator's category reaches it.
-void edittimetable(int category, std::istream& in, std::ostream& out);
+void edittimetable(int category, inputstream& in, std::ostream& out);
 
 #endif

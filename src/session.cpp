@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "messages.h"
 #include "services.h"
 #include "timetabledata.h"
 
@@ -31,16 +32,16 @@ constexpr std::string_view notanumber = "not a menu number, try again";
 
 constexpr int exitchoice = 8;
 
-// True when the prefix equals one of the list's entries.
-bool inlist(std::string_view prefix, const prefixlist& list)
+// True when the prefix equals one of the batch's prefixes.
+bool placedin(std::string_view prefix, const batchfacts& batch)
 {
-    return std::any_of(list.entries, list.entries + list.count, // NOLINT: the list's own bounds
+    return std::any_of(batch.prefixes.begin(), batch.prefixes.end(),
                        [prefix](const rollprefixentry& entry) { return prefix == entry; });
 }
 
 // Writes the title and the prompt, reads the roll entry and writes its category; false when the
 // input ended or failed first.
-bool signin(std::istream& in, std::ostream& out, std::string_view ADMIN, int& category)
+bool signin(inputstream& in, std::ostream& out, std::string_view ADMIN, int& category)
 {
     writetext(out, title);
     writeline(out, rollprompt);
@@ -55,7 +56,7 @@ bool signin(std::istream& in, std::ostream& out, std::string_view ADMIN, int& ca
 
 // Writes the banner and serves one choice a pass until the user chooses to exit, the input ends or
 // fails, or the output fails.
-void menuloop(int category, std::istream& in, std::ostream& out)
+void menuloop(int category, inputstream& in, std::ostream& out)
 {
     for (const std::string_view line : banner)
         writeline(out, line);
@@ -101,8 +102,7 @@ std::optional<std::string_view> admincode(const char* setting, std::ostream& err
     const std::string_view ADMIN = setting == nullptr ? "" : setting;
     if (ADMIN.empty() || validadmincode(ADMIN))
         return ADMIN;
-    err << "timetable: " << settingname << " must be exactly six lowercase letters a to z"
-        << std::endl;
+    err << messages::badsetting << std::endl;
     return std::nullopt;
 }
 
@@ -113,27 +113,27 @@ int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN)
     const std::string_view prefix(rollprefix, prefixlength);
 
     int category = nocategory;
-    for (const prefixlist& list : prefixlists)
-        if (inlist(prefix, list))
-            category = list.category;
+    for (int batch = 1; batch <= batchcount; ++batch)
+        if (placedin(prefix, batches[batch - 1]))
+            category = batch;
     if (!ADMIN.empty() && ADMIN.size() <= rollentrylength &&
         std::string_view(entry, ADMIN.size()) == ADMIN)
         category = administrator;
     return category;
 }
 
-int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, std::string_view ADMIN)
+int runtimetable(inputstream& in, std::ostream& out, std::ostream& err, std::string_view ADMIN)
 {
     int category = nocategory;
     if (signin(in, out, ADMIN, category))
         menuloop(category, in, out);
     // When the output has failed, nothing the user saw can be trusted: that failure is told first.
     if (!out.flush()) {
-        err << cannotwrite << std::endl;
+        err << messages::cannotwrite << std::endl;
         return exitfailed;
     }
-    if (const int error = readfailure(in); error != 0) {
-        err << "timetable: cannot read standard input: " << std::strerror(error) << std::endl;
+    if (const int error = in.failure(); error != 0) {
+        err << messages::cannotread << std::strerror(error) << std::endl;
         return exitfailed;
     }
     return exitdone;
@@ -143,7 +143,7 @@ int runconsole(int infd, int outfd, std::ostream& err, std::string_view ADMIN)
 {
     consoleinput input(infd);
     consoleoutput output(outfd);
-    std::istream in(&input);
+    inputstream in(input);
     std::ostream out(&output);
     in.tie(&out);
     return runtimetable(in, out, err, ADMIN);

@@ -3,22 +3,17 @@
 #define TIMETABLE_SESSION_H
 
 #include <cstddef>
-#include <istream>
 #include <optional>
 #include <ostream>
 #include <string_view>
+
+#include "console.h"
 
 constexpr std::size_t rollentrylength = 9;
 constexpr std::size_t adminlength = 6;
 
 // The environment variable that supplies the administrator's access code.
 constexpr const char* settingname = "TIMETABLE_ADMIN";
-
-// Exit statuses of the program.
-constexpr int exitdone = 0;
-constexpr int exitfailed = 1; // standard output could not be written, or standard input read
-constexpr int exitbadsetting = 2;
-constexpr int exitmisuse = 2; // an argument the program does not take
 
 // True when the text can serve as the administrator's access code: six lowercase letters a to z.
 bool validadmincode(std::string_view code);
@@ -33,8 +28,9 @@ std::optional<std::string_view> admincode(const char* setting, std::ostream& err
 int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN);
 
 // Runs a whole session on the given streams and returns the exit status; ADMIN is the accepted
-// access code, empty when there is no administrator.
-int runtimetable(std::istream& in, std::ostream& out, std::ostream& err, std::string_view ADMIN);
+// access code, empty when there is no administrator. A failed read of the input is told on err,
+// with its error, as a failed write of the output is.
+int runtimetable(inputstream& in, std::ostream& out, std::ostream& err, std::string_view ADMIN);
 
 // Runs a whole session on the console's own buffers over these descriptors, as the program does.
 int runconsole(int infd, int outfd, std::ostream& err, std::string_view ADMIN);

@@ -1,23 +1,115 @@
-// The four batch timetables, the roll-number prefix lists and the full display.
+// The four batch timetables, the roll-number prefix lists and the full display; and the tables of
+// the days, the slots and the batches, each fact of which is written once, here.
 #ifndef TIMETABLE_TIMETABLEDATA_H
 #define TIMETABLE_TIMETABLEDATA_H
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <ostream>
+#include <span>
 #include <string_view>
 
-constexpr int rowcount = 8;          // the header row and the seven days
-constexpr int columncount = 10;      // the day label, the eight slots and an empty column
-constexpr std::size_t cellsize = 20; // a cell's text and its terminator
+// A day of the week: the label of its row in a timetable ("Thurday" is the program's own
+// spelling), the code that the edit takes for it, and its name, in lower case, in the edit's list
+// and in the export's event names.
+struct dayfacts {
+    std::string_view label;
+    std::string_view code;
+    std::string_view name;
+};
+
+// The rows of a timetable after its header row, from Monday.
+inline constexpr dayfacts days[] = {
+    {"Monday", "1", "monday"},    {"Tuesday", "2", "tuesday"}, {"Wednesday", "3", "wednesday"},
+    {"Thurday", "4", "thursday"}, {"Friday", "5", "friday"},   {"Saturday", "6", "saturday"},
+    {"Sunday", "7", "sunday"},
+};
+constexpr int daycount = static_cast<int>(std::size(days));
+
+// A time of day.
+struct clocktime {
+    int hour;
+    int minute;
+};
+
+// A slot of the day: the code that the edit takes for it, its start and end, its text in the
+// header row, and its times as the edit's list writes them, on a 12-hour clock.
+struct slotfacts {
+    std::string_view code;
+    clocktime start;
+    clocktime end;
+    std::string_view header;
+    std::string_view edittimes;
+};
+
+// The columns of a timetable after its day label, from the first class of the day.
+inline constexpr slotfacts slots[] = {
+    {"A", {8, 30}, {9, 30}, "8:30-9:30", "8:30-9:30"},
+    {"B", {9, 30}, {10, 30}, "9:30-10:30", "9:30-10:30"},
+    {"C", {10, 30}, {11, 30}, "10:30-11:30", "10:30-11:30"},
+    {"D", {11, 30}, {12, 30}, "11:30-12:30", "11:30-12:30"},
+    {"E", {14, 0}, {15, 0}, "14:00-15:00", "2:00-3:00"},
+    {"F", {15, 0}, {16, 0}, "15:00-16:00", "3:00-4:00"},
+    {"G", {16, 0}, {17, 0}, "16:00-17:00", "4:00-5:00"},
+    {"H", {17, 0}, {18, 0}, "17:00-18:00", "5:00-6:00"},
+};
+constexpr int slotcount = static_cast<int>(std::size(slots));
+
+// True when text writes the time as H:MM, the hour on a 24-hour clock or, with twelvehour, on a
+// 12-hour one, without a leading zero.
+constexpr bool writestime(std::string_view text, clocktime time, bool twelvehour)
+{
+    constexpr int noon = 12;
+    const int hour = twelvehour && time.hour > noon ? time.hour - noon : time.hour;
+    const char minutes[] = {static_cast<char>('0' + time.minute / 10),
+                            static_cast<char>('0' + time.minute % 10)};
+    const std::string_view tail(minutes, 2);
+    if (hour >= 10)
+        return text.size() == 5 && text[0] == '0' + hour / 10 && text[1] == '0' + hour % 10 &&
+               text[2] == ':' && text.substr(3) == tail;
+    return text.size() == 4 && text[0] == '0' + hour && text[1] == ':' && text.substr(2) == tail;
+}
+
+// True when the slot's header and edit texts write its start and end, joined by a dash, and it
+// starts before it ends.
+constexpr bool slotagrees(const slotfacts& slot)
+{
+    const auto writes = [&slot](std::string_view text, bool twelvehour) {
+        const std::size_t dash = text.find('-');
+        return dash != std::string_view::npos &&
+               writestime(text.substr(0, dash), slot.start, twelvehour) &&
+               writestime(text.substr(dash + 1), slot.end, twelvehour);
+    };
+    return slot.start.hour * 60 + slot.start.minute < slot.end.hour * 60 + slot.end.minute &&
+           writes(slot.header, false) && writes(slot.edittimes, true);
+}
+
+// True when every slot agrees with its times, and each starts once the one before it has ended.
+template <std::size_t count>
+constexpr bool slotsagree(const slotfacts (&table)[count])
+{
+    for (std::size_t at = 0; at < count; ++at) {
+        const clocktime previous = at == 0 ? clocktime{0, 0} : table[at - 1].end;
+        if (!slotagrees(table[at]) || table[at].start.hour * 60 + table[at].start.minute <
+                                          previous.hour * 60 + previous.minute)
+            return false;
+    }
+    return true;
+}
+static_assert(slotsagree(slots), "a slot's texts write other times than its own");
+
+constexpr int rowcount = 1 + daycount;         // the header row and the seven days
+constexpr int columncount = 1 + slotcount + 1; // the day label, the slots and an empty column
+constexpr std::size_t cellsize = 20;           // a cell's text and its terminator
 constexpr std::size_t celltextmax = cellsize - 1;
 constexpr int firstdayrow = 1;
-constexpr int lastdayrow = 7;
 constexpr int firstslotcolumn = 1;
-constexpr int lastslotcolumn = 8;
+
+// The text of the header row's first cell.
+constexpr std::string_view timelabel = "Time";
 
 // A run's category: 1 to 4 for batches D1 to D4, the administrator's, or one that selects nothing.
-constexpr int batchcount = 4;
 constexpr int administrator = 5;
 constexpr int nocategory = 0;
 
@@ -27,7 +119,74 @@ struct timetablegrid {
     cell cells[rowcount][columncount];
 };
 
-// The timetables of batches D1 to D4, as they stand in this run.
+// A batch's own entries, day by day, slot by slot.
+using batchslots = std::string_view[daycount][slotcount];
+
+// Returns a batch's whole timetable: the header row, and each day's label and slots. A text too
+// long for its cell leaves the evaluation no constant, and so stops the compilation of a table
+// made with it.
+constexpr timetablegrid builtin(const batchslots& entries)
+{
+    timetablegrid grid{};
+    const auto put = [&grid](int row, int column, std::string_view text) {
+        if (text.size() > celltextmax)
+            throw "a text too long for its cell"; // NOLINT(hicpp-exception-baseclass)
+        std::copy(text.begin(), text.end(), grid.cells[row][column]);
+    };
+    put(0, 0, timelabel);
+    for (int slot = 0; slot < slotcount; ++slot)
+        put(0, firstslotcolumn + slot, slots[slot].header);
+    for (int day = 0; day < daycount; ++day) {
+        put(firstdayrow + day, 0, days[day].label);
+        for (int slot = 0; slot < slotcount; ++slot)
+            put(firstdayrow + day, firstslotcolumn + slot, entries[day][slot]);
+    }
+    return grid;
+}
+
+// Each batch's entries in the slots from 8:30 to 18:00.
+inline constexpr batchslots slotsa = {
+    {"", " CH 117 ", " CH 117 ", "CH 117", "", "MA 105", "CH", ""},       // Monday
+    {"", "", "", "", "PH 107", "C S 101 ", "CH", ""},                     // Tuesday
+    {"", "", "", "", "MA TUT", "PH TUT", "CH TUT", ""},                   // Wednesday
+    {"", " ME 119 ", " ME 119 ", "ME 119", "MA 105", "CH", "PH 107", ""}, // Thurday
+    {"", "", "", "", "PH 107", "CS 101", "", ""},                         // Friday
+    {"", "", "", "", "", "", "", ""},                                     // Saturday
+    {"", "", "", "", "", "", "", ""},                                     // Sunday
+};
+
+inline constexpr batchslots slotsb = {
+    {"", "PH 117", "PH 117", "PH 117", "MA 105", "CH", "", ""}, // Monday
+    {"", "", "", "", "PH 107", "BB 101", "", ""},               // Tuesday
+    {"", "", "", "", "MA TUT", "CH TUT", "PH TUT", ""},         // Wednesday
+    {"", "ME 113", "ME 113", "ME 113", "MA 105", "CH", "", ""}, // Thurday
+    {"", "", "", "", "PH 107", "BB 101", "", ""},               // Friday
+    {"", "", "", "", "", "", "", ""},                           // Saturday
+    {"", "", "", "", "", "", "", ""},                           // Sunday
+};
+
+inline constexpr batchslots slotsc = {
+    {"MA 105", "CH", "MA TUT", "PH 107", "CH TUT", "ME 119", "ME 119", ""}, // Monday
+    {"", "MA 105", "CH", "PH TUT", "ME 119", "ME 119", "ME 119", ""},       // Tuesday
+    {"", "", "CS 101", "CS 101", "CH 117", "CH 117", "CH 117", ""},         // Wednesday
+    {"", "MA 105", "PH 107", "CH 107", "", "", "", ""},                     // Thurday
+    {"", "", "CS 101", "CS 101", "", "", "", ""},                           // Friday
+    {"", "", "", "", "", "", "", ""},                                       // Saturday
+    {"", "", "", "", "", "", "", ""},                                       // Sunday
+};
+
+inline constexpr batchslots slotsd = {
+    {"MA 105", "CH", "MA TUT", "PH 107", "", "CH TUT", "", ""},       // Monday
+    {"", "MA 105", "CH", "PH TUT", "ME 113", "ME 113", "ME 113", ""}, // Tuesday
+    {"", "", "BB 101", "BB 101", "PH 117", "PH 117", "PH 117", ""},   // Wednesday
+    {"", "PH 107", "MA 105", "CH", "BB TUT", "", "", ""},             // Thurday
+    {"", "", "", "BB 101", "", "", "", ""},                           // Friday
+    {"", "", "", "", "", "", "", ""},                                 // Saturday
+    {"", "", "", "", "", "", "", ""},                                 // Sunday
+};
+
+// The timetables of batches D1 to D4, as they stand in this run: made from the entries above at
+// compile time, and changed only by the administrator's edit.
 extern timetablegrid a;
 extern timetablegrid b;
 extern timetablegrid c;
@@ -42,30 +201,47 @@ inline constexpr rollprefixentry rollno2[] = {"14001", "14011", "14D11", "14D17"
 inline constexpr rollprefixentry rollno3[] = {"14B03", "14010", "14026", "14D10", "14D26"};
 inline constexpr rollprefixentry rollno4[] = {"14007", "14D07", "14004"};
 
-// The names of batches 1 to 4.
-inline constexpr std::string_view batchnames[] = {"D1", "D2", "D3", "D4"};
-static_assert(std::size(batchnames) == batchcount);
+constexpr std::size_t coursecount = 7;
+using courselist = std::string_view[coursecount];
 
-// A prefix list and the category it signs in to.
-struct prefixlist {
-    const rollprefixentry* entries;
-    std::size_t count;
-    int category;
+inline constexpr courselist coursesd1d3 = {
+    "CS 101", "MA 105", "CH 117", "CH 107", "CH 105", "PH 107", "ME 119",
+};
+inline constexpr courselist coursesd2d4 = {
+    "BB 101", "MA 105", "CH 117", "CH 107", "CH 105", "PH 107", "ME 113",
 };
 
-// The lists in the order they are compared; a later match overrides an earlier one.
-inline constexpr prefixlist prefixlists[] = {
-    {rollno1, std::size(rollno1), 1},
-    {rollno2, std::size(rollno2), 2},
-    {rollno3, std::size(rollno3), 3},
-    {rollno4, std::size(rollno4), 4},
+// A batch: its name, the code that the edit takes for it, the line that names it above its
+// courses, its courses, the roll-number prefixes that place a student in it, its built-in
+// entries, and its timetable as it stands in this run.
+struct batchfacts {
+    std::string_view name;
+    std::string_view code;
+    std::string_view line;
+    const courselist& courses;
+    std::span<const rollprefixentry> prefixes;
+    const batchslots& entries;
+    timetablegrid* grid;
 };
-static_assert(std::size(prefixlists) == batchcount);
+
+// Batches D1 to D4, in the order their prefix lists are compared: batch n, which category n
+// selects, is entry n - 1, and a later list's match overrides an earlier one's.
+inline constexpr batchfacts batches[] = {
+    {"D1", "1", "You are from D1 batch", coursesd1d3, rollno1, slotsa, &a},
+    {"D2", "2", "You are from D2 batch", coursesd2d4, rollno2, slotsb, &b},
+    {"D3", "3", "You are from D3 batch", coursesd1d3, rollno3, slotsc, &c},
+    {"D4", "4", "You are from D4 batch", coursesd2d4, rollno4, slotsd, &d},
+};
+constexpr int batchcount = static_cast<int>(std::size(batches));
+static_assert(batchcount < administrator, "the administrator's category is no batch's");
+
+// Returns the batch that the category selects, or nullptr for a category without one.
+const batchfacts* batchfor(int category);
 
 // Returns the text that a cell holds, up to its terminator.
 std::string_view celltext(const cell& text);
 
-// Returns the built-in timetable of batch 1 to 4, as it stands before any edit.
+// Returns the built-in timetable of batch 1 to 4, as it stands before any edit, or an empty one.
 timetablegrid builtintimetable(int batch);
 
 // Returns the timetable that the category selects, or nullptr for a category without one.

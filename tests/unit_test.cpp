@@ -37,6 +37,31 @@ using namespace std::string_literals;
 
 namespace {
 
+// A text that the reads take as they take the console's input.
+struct textbuffer {
+    std::stringbuf buffer;
+};
+class textinput : private textbuffer, public inputstream {
+  public:
+    explicit textinput(const std::string& text)
+        : textbuffer{std::stringbuf(text)}, inputstream(textbuffer::buffer)
+    {
+    }
+};
+
+// Returns the date of the year, month and day.
+date ymd(int year, unsigned month, unsigned day)
+{
+    return date{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
+}
+
+// Returns the year, month and day of the date.
+std::tuple<int, int, int> parts(date day)
+{
+    return {static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
+            static_cast<int>(static_cast<unsigned>(day.day()))};
+}
+
 // Ends the test process, and so fails the test, when a case has not finished in ten seconds: a
 // retry that never stops shows as a hang.
 class watchdog {
@@ -86,7 +111,7 @@ TEST(ReadChoice, StopsInFrontOfWhatCannotContinueTheNumber)
         {"-", readresult::ended, std::nullopt, ""},
     };
     for (const auto& each : cases) {
-        std::istringstream in(each.input);
+        textinput in(each.input);
         std::optional<int> number = 99;
         EXPECT_EQ(readchoice(in, number), each.result) << each.input;
         EXPECT_EQ(number, each.number) << each.input;
@@ -99,7 +124,7 @@ TEST(ReadChoice, StopsInFrontOfWhatCannotContinueTheNumber)
 
 TEST(ReadLine, KeepsOneCharacterMoreThanItsCapacityAndReadsTheRestAway)
 {
-    std::istringstream in("short\n0123456789abc\n012345678\n\na\tb \v\rc\nlast");
+    textinput in("short\n0123456789abc\n012345678\n\na\tb \v\rc\nlast");
     std::string text;
     const std::pair<readresult, std::string> lines[] = {
         {readresult::got, "short"},
@@ -121,7 +146,7 @@ TEST(ReadLine, KeepsOneCharacterMoreThanItsCapacityAndReadsTheRestAway)
 
 TEST(ReadTokenChar, SkipsEveryKindOfWhiteSpace)
 {
-    std::istringstream in(" \t\n\v\f\rx\0"s);
+    textinput in(" \t\n\v\f\rx\0"s);
     char ch = 0;
     ASSERT_EQ(readtokenchar(in, ch), readresult::got);
     EXPECT_EQ(ch, 'x');
@@ -228,10 +253,10 @@ TEST(ParseDate, TakesOnlyDatesThatExistWrittenInFull)
         {"", std::nullopt},
     };
     for (const auto& each : cases) {
-        const std::optional<civildate> got = parsedate(each.text);
+        const std::optional<date> got = parsedate(each.text);
         ASSERT_EQ(got.has_value(), each.date.has_value()) << each.text;
         if (got) {
-            EXPECT_EQ(std::tuple(got->year, got->month, got->day), *each.date) << each.text;
+            EXPECT_EQ(parts(*got), *each.date) << each.text;
         }
     }
 }
@@ -247,10 +272,9 @@ TEST(ParseDate, TakesEachMonthsLastDayAndNotTheDayAfterInLeapAndCommonYears)
             const int last = lengths[month - 1] + (leap && month == 2 ? 1 : 0);
             char text[32];
             std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, last);
-            const std::optional<civildate> got = parsedate(text);
+            const std::optional<date> got = parsedate(text);
             ASSERT_TRUE(got.has_value()) << text;
-            EXPECT_EQ(std::tuple(got->year, got->month, got->day), std::tuple(year, month, last))
-                << text;
+            EXPECT_EQ(parts(*got), std::tuple(year, month, last)) << text;
             std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, last + 1);
             EXPECT_FALSE(parsedate(text).has_value()) << text;
         }
@@ -261,17 +285,11 @@ TEST(LatestStart, LeavesTheLastOccurrenceInTheLastYear)
 {
     const std::pair<int, std::tuple<int, int, int>> cases[] = {
         {1, {9999, 12, 25}}, {2, {9999, 12, 18}}, {15, {9999, 9, 18}}, {53, {9998, 12, 26}}};
-    for (const auto& [weeks, date] : cases) {
-        const civildate got = lateststart(weeks);
-        EXPECT_EQ(std::tuple(got.year, got.month, got.day), date) << weeks;
+    for (const auto& [weeks, day] : cases) {
+        EXPECT_EQ(parts(lateststart(weeks)), day) << weeks;
     }
-    EXPECT_EQ(datetext({1, 2, 3}), "0001-02-03");
-    EXPECT_EQ(datetext({9999, 12, 31}), "9999-12-31");
-    EXPECT_TRUE(notafter({2027, 1, 4}, {2027, 1, 4}));
-    EXPECT_TRUE(notafter({2026, 12, 31}, {2027, 1, 1}));
-    EXPECT_FALSE(notafter({2027, 1, 2}, {2027, 1, 1}));
-    EXPECT_FALSE(notafter({2027, 2, 1}, {2027, 1, 31}));
-    EXPECT_FALSE(notafter({2028, 1, 1}, {2027, 12, 31}));
+    EXPECT_EQ(datetext(ymd(1, 2, 3)), "0001-02-03");
+    EXPECT_EQ(datetext(ymd(9999, 12, 31)), "9999-12-31");
 }
 
 // The clock as the options read it: SOURCE_DATE_EPOCH in place of the current time, and what is
@@ -322,8 +340,7 @@ TEST(Clock, GivesTheStampAndTheLocalDateOrSaysWhatIsWrong)
         EXPECT_EQ(err.str(), each.err) << each.shows;
         ASSERT_EQ(got.has_value(), each.reading.has_value()) << each.shows;
         if (got) {
-            EXPECT_EQ(std::tuple(got->stamp, got->today.year, got->today.month, got->today.day),
-                      *each.reading)
+            EXPECT_EQ(std::tuple_cat(std::tuple(got->stamp), parts(got->today)), *each.reading)
                 << each.shows;
         }
     }
@@ -457,11 +474,11 @@ TEST(Ics, WritesNothingForABatchItDoesNotHave)
 {
     for (const int batch : {-1, 0, 5, 99}) {
         std::ostringstream out;
-        EXPECT_NO_THROW(writeics(batch, {2027, 1, 4}, 1, 0, out)) << batch;
+        EXPECT_NO_THROW(writeics(batch, ymd(2027, 1, 4), 1, 0, out)) << batch;
         EXPECT_EQ(out.str(), "") << batch;
     }
     std::ostringstream out;
-    writeics(batchcount, {2027, 1, 4}, 1, 0, out);
+    writeics(batchcount, ymd(2027, 1, 4), 1, 0, out);
     EXPECT_EQ(out.str().rfind("BEGIN:VCALENDAR\r\n", 0), 0U) << "the last batch is written";
 }
 
@@ -536,7 +553,7 @@ TEST_F(Services, CategoriesWithoutABatchWriteNothing)
 
 TEST_F(Services, TheAdministratorsEditChangesTheChosenTimetable)
 {
-    std::istringstream in("\n2\n3\nB\nMA 105\n");
+    textinput in("\n2\n3\nB\nMA 105\n");
     std::ostringstream out;
     edittimetable(administrator, in, out);
     const std::string changed = expected::header +
@@ -554,10 +571,10 @@ TEST_F(Services, TheAdministratorsEditChangesTheChosenTimetable)
 
 TEST_F(Services, TheSearchSeesAStoredText)
 {
-    std::istringstream edit("\n3\n6\nC\nZOO 101\n");
+    textinput edit("\n3\n6\nC\nZOO 101\n");
     std::ostringstream ignored;
     edittimetable(administrator, edit, ignored);
-    std::istringstream key("Z\n");
+    textinput key("Z\n");
     std::ostringstream found;
     subjectwise(3, key, found);
     EXPECT_EQ(found.str(), expected::searchprompt + "Saturday\t10:30-11:30");
@@ -578,7 +595,7 @@ void expectbuiltin()
 TEST_F(Services, PuttingTheTimetablesBackRestoresAllFour)
 {
     for (int category = 1; category <= batchcount; ++category) {
-        std::istringstream in("\n" + std::to_string(category) + "\n1\nA\nchanged\n");
+        textinput in("\n" + std::to_string(category) + "\n1\nA\nchanged\n");
         std::ostringstream ignored;
         edittimetable(administrator, in, ignored);
     }
@@ -701,7 +718,7 @@ TEST_F(OwnDescriptors, AReadFlushesTheTiedOutputOnlyWhenItMustWait)
     closenow(input[1]);
     consoleinput inbuffer(input[0]);
     consoleoutput outbuffer(output[1]);
-    std::istream in(&inbuffer);
+    inputstream in(inbuffer);
     std::ostream out(&outbuffer);
     in.tie(&out);
     char ch = 0;
@@ -721,12 +738,12 @@ TEST_F(ConsoleBuffersOnAPipe, InputComesInBlocksAndEndsWithItsWriters)
     ASSERT_EQ(write(ends[1], "ab\ncd", 5), 5);
     closeend(1);
     consoleinput buffer(ends[0]);
-    std::istream in(&buffer);
+    inputstream in(buffer);
     std::string line;
     ASSERT_EQ(readline(in, line, 9), readresult::got);
     EXPECT_EQ(line, "ab");
     EXPECT_EQ(readline(in, line, 9), readresult::ended);
-    EXPECT_EQ(readfailure(in), 0);
+    EXPECT_EQ(in.failure(), 0);
 }
 
 // An output buffer on /dev/full, where every write fails.
@@ -786,7 +803,7 @@ TEST_F(ConsoleBuffersOnAPipe, ALineEndThatMeetsAFullBlockIsWrittenAfterIt)
 }
 
 // Checks that every kind of read answers the same on the stream, though input waits in it.
-void expecteveryread(std::istream& in, readresult expected)
+void expecteveryread(inputstream& in, readresult expected)
 {
     char ch = 0;
     std::optional<int> number;
@@ -806,11 +823,11 @@ TEST_F(OwnDescriptors, ReadsAfterTheEndStayEnded)
     ASSERT_EQ(send(ends[1], "", 0, 0), 0);
     ASSERT_EQ(send(ends[1], "7\n", 2, 0), 2);
     consoleinput buffer(ends[0]);
-    std::istream in(&buffer);
+    inputstream in(buffer);
     char ch = 0;
     EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
     expecteveryread(in, readresult::ended);
-    EXPECT_EQ(readfailure(in), 0);
+    EXPECT_EQ(in.failure(), 0);
 }
 
 // A stream socket whose peer has gone with input of its own unread: reads of ends[0] get what was
@@ -833,10 +850,10 @@ TEST_F(ConnectionReset, AFailedReadIsToldAndStaysFailed)
 {
     reset("");
     consoleinput buffer(ends[0]);
-    std::istream in(&buffer);
+    inputstream in(buffer);
     char ch = 0;
     EXPECT_EQ(readtokenchar(in, ch), readresult::failed);
-    EXPECT_EQ(readfailure(in), ECONNRESET);
+    EXPECT_EQ(in.failure(), ECONNRESET);
     expecteveryread(in, readresult::failed);
 }
 
@@ -859,7 +876,7 @@ TEST_F(ConsoleBuffersOnAPipe, AReadInterruptedByASignalIsRetried)
         EXPECT_EQ(write(ends[1], "x", 1), 1);
     });
     consoleinput buffer(ends[0]);
-    std::istream in(&buffer);
+    inputstream in(buffer);
     char ch = 0;
     EXPECT_EQ(readtokenchar(in, ch), readresult::got);
     EXPECT_EQ(ch, 'x');
@@ -999,14 +1016,14 @@ TEST_F(ConsoleBuffersOnAPipe, AReadGetsDataOrTheEndAtOnceWhateverErrnoHeld)
     closeend(1);
     const watchdog guard;
     consoleinput buffer(ends[0]);
-    std::istream in(&buffer);
+    inputstream in(buffer);
     char ch = 0;
     errno = EINTR; // left behind by an earlier call
     EXPECT_EQ(readtokenchar(in, ch), readresult::got);
     EXPECT_EQ(ch, 'x');
     errno = EINTR;
     EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
-    EXPECT_EQ(readfailure(in), 0);
+    EXPECT_EQ(in.failure(), 0);
 }
 
 TEST_F(OwnDescriptors, AfterInterruptedReadsTheEndStillEndsTheSessionAtOnce)
@@ -1109,7 +1126,7 @@ TEST_F(OwnDescriptors, OnceTheOutputHasFailedTheSessionReadsNothingMore)
         const watchdog guard;
         consoleinput inbuffer(input[0]);
         takesonly outbuffer(each.room);
-        std::istream in(&inbuffer);
+        inputstream in(inbuffer);
         std::ostream out(&outbuffer);
         in.tie(&out);
         std::ostringstream err;
@@ -1134,7 +1151,7 @@ TEST_F(OwnDescriptors, AReadFlushesTheTiedOutputAlsoWhenNothingMoreCanCome)
     makepair(output);
     endedinput inbuffer;
     consoleoutput outbuffer(output[1]);
-    std::istream in(&inbuffer);
+    inputstream in(inbuffer);
     std::ostream out(&outbuffer);
     in.tie(&out);
     writetext(out, "prompt");
@@ -1310,13 +1327,13 @@ TEST_P(NonBlocking, EndsAreWaitedOnAtTheirDescriptors)
     std::thread reader([&received, &ends] {
         // A slow reader of the output, which the input then sends back.
         consoleinput buffer(ends[0]);
-        std::istream in(&buffer);
+        inputstream in(buffer);
         std::string line;
         while (readline(in, line, 64) == readresult::got) {
             received += line + '\n';
             usleep(20);
         }
-        EXPECT_EQ(readfailure(in), 0) << std::strerror(readfailure(in));
+        EXPECT_EQ(in.failure(), 0) << std::strerror(in.failure());
     });
     {
         consoleoutput buffer(ends[1]);
@@ -1347,7 +1364,7 @@ TEST_F(PlacedDescriptors, AWaitInterruptedByASignalIsRetried)
         EXPECT_EQ(write(ends[1], "x", 1), 1);
     });
     consoleinput buffer(ends[0]);
-    std::istream in(&buffer);
+    inputstream in(buffer);
     char ch = 0;
     {
         const interrupter signals(pthread_self(), 30);
@@ -1355,7 +1372,7 @@ TEST_F(PlacedDescriptors, AWaitInterruptedByASignalIsRetried)
     }
     typist.join();
     EXPECT_EQ(ch, 'x');
-    EXPECT_EQ(readfailure(in), 0) << std::strerror(readfailure(in));
+    EXPECT_EQ(in.failure(), 0) << std::strerror(in.failure());
 }
 
 // Past FD_SETSIZE, under the confinement's limit of 0 descriptors, poll refuses to wait: the read

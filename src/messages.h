@@ -1,0 +1,34 @@
+// The program's exit statuses, and the messages it writes to standard error.
+#ifndef TIMETABLE_MESSAGES_H
+#define TIMETABLE_MESSAGES_H
+
+#include <string_view>
+
+// Exit statuses of the program.
+constexpr int exitdone = 0;
+constexpr int exitfailed = 1; // standard output could not be written, or standard input read
+constexpr int exitmisuse = 2; // an argument, the setting or the clock that the program cannot take
+
+namespace messages {
+
+// Every message begins with the program's name.
+#define TIMETABLE_MESSAGE(text) "timetable: " text // NOLINT(cppcoreguidelines-macro-usage)
+
+constexpr std::string_view cannotwrite = TIMETABLE_MESSAGE("cannot write to standard output");
+// The system's text for the error follows.
+constexpr std::string_view cannotread = TIMETABLE_MESSAGE("cannot read standard input: ");
+constexpr std::string_view badsetting =
+    TIMETABLE_MESSAGE("TIMETABLE_ADMIN must be exactly six lowercase letters a to z");
+constexpr std::string_view badepoch =
+    TIMETABLE_MESSAGE("SOURCE_DATE_EPOCH must be a whole number of seconds before the year 9999");
+constexpr std::string_view clockunreadable = TIMETABLE_MESSAGE("cannot read the clock");
+constexpr std::string_view clocktooearly = TIMETABLE_MESSAGE("the clock is set before 1970");
+constexpr std::string_view clocktoolate = TIMETABLE_MESSAGE("the clock is set past the year 9998");
+// A misuse of the arguments: the message's own text follows, then the usage on a line of its own.
+constexpr std::string_view misuse = TIMETABLE_MESSAGE("");
+
+#undef TIMETABLE_MESSAGE
+
+} // namespace messages
+
+#endif
