@@ -131,7 +131,8 @@ constexpr timetablegrid builtin(const batchslots& entries)
     const auto put = [&grid](int row, int column, std::string_view text) {
         if (text.size() > celltextmax)
             throw "a text too long for its cell"; // NOLINT(hicpp-exception-baseclass)
-        std::copy(text.begin(), text.end(), grid.cells[row][column]);
+        for (std::size_t at = 0; at < text.size(); ++at)
+            grid.cells[row][column][at] = text[at];
     };
     put(0, 0, timelabel);
     for (int slot = 0; slot < slotcount; ++slot)
