@@ -26,6 +26,7 @@ struct optionfacts {
     std::string_view name;
     optionkind kind;
     std::string_view value;
+    // cppcheck-suppress unusedStructMember ; read through the pointer that the search returns
     std::string_view needs;
     std::string_view within;
     std::string_view help;
@@ -141,7 +142,11 @@ std::nullopt_t misuse(std::ostream& err, const std::string& message)
 // Returns the argument quoted as a refusal shows it.
 std::string quoted(std::string_view argument)
 {
-    return "'" + visible(argument) + "'";
+    // Appended in turn: g++ 12 warns of an overlap that cannot be in "'" + text.
+    std::string text(1, '\'');
+    text += visible(argument);
+    text.push_back('\'');
+    return text;
 }
 
 // Takes the value of an option into the request; false after a misuse, which it tells on err.

@@ -19,13 +19,15 @@ constinit timetablegrid d = builtin(slotsd);
 namespace {
 
 // A timetable as last displayed, with its rows' texts run together. Before the first display the
-// copy is all zero, which no timetable is: its header row and day labels never change.
+// copy is all zero, which no timetable is: its header row, which no edit changes, begins with a
+// label.
 struct display {
-    timetablegrid grid;
+    timetablegrid grid{};
     std::string rows[rowcount];
 };
+static_assert(!timelabel.empty() && firstdayrow > 0, "no timetable is all zero");
 
-display displays[batchcount] = {};
+display displays[batchcount];
 
 } // namespace
 
