@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calendar.h"
@@ -17,7 +18,7 @@
 namespace {
 
 // What an option asks for, or the part of a request that it gives.
-enum class optionkind { help, version, week, ics, from, weeks };
+enum class optionkind { help, version, week, ics, day, next, from, weeks, date };
 
 // An option: its name; what it asks for or gives; the name of its value in the usage, and what a
 // misuse without it says it needs, both empty for an option without a value; the option that it
@@ -43,6 +44,11 @@ constexpr optionfacts options[] = {
      "default) and repeated for --weeks N weeks, 1 to 53 (15 by default).\n"},
     {"--from", optionkind::from, "YYYY-MM-DD", "a date YYYY-MM-DD", "--ics", ""},
     {"--weeks", optionkind::weeks, "N", "a number N", "--ics", ""},
+    {"--day", optionkind::day, "BATCH", "a BATCH", "",
+     "writes its classes of one day, today or --date YYYY-MM-DD;\n"},
+    {"--date", optionkind::date, "YYYY-MM-DD", "a date YYYY-MM-DD", "--day", ""},
+    {"--next", optionkind::next, "BATCH", "a BATCH", "",
+     "writes the class under way, or else the next one to start.\n"},
 };
 constexpr std::size_t optioncount = std::size(options);
 
@@ -54,20 +60,35 @@ constexpr std::string_view helpclosing =
     "TIMETABLE_ADMIN: exactly six lowercase letters a to z.\n"
     "The manual page, timetable(1), says the rest.\n";
 
-// True for the options that write a week: only one of them may be given.
+// The action that each option that names a batch asks for.
+constexpr std::pair<optionkind, action> batchactions[] = {
+    {optionkind::week, action::week},
+    {optionkind::ics, action::ics},
+    {optionkind::day, action::day},
+    {optionkind::next, action::next},
+};
+
+// True for the options that name a batch and say what to write of it: only one of them may be
+// given.
 constexpr bool exports(const optionfacts& option)
 {
-    return option.kind == optionkind::week || option.kind == optionkind::ics;
+    return std::any_of(std::begin(batchactions), std::end(batchactions),
+                       [&option](const auto& each) { return each.first == option.kind; });
 }
 
-// Returns the names of the options that the test picks, joined by " and ".
+// Returns the names of the options that the test picks, joined by commas and a last " and ".
 template <typename test>
 std::string names(test picks)
 {
-    std::string joined;
+    std::vector<std::string_view> picked;
     for (const optionfacts& option : options)
         if (picks(option))
-            joined += (joined.empty() ? "" : " and ") + std::string(option.name);
+            picked.push_back(option.name);
+    std::string joined;
+    for (std::size_t at = 0; at < picked.size(); ++at) {
+        const char* separator = at == 0 ? "" : at + 1 < picked.size() ? ", " : " and ";
+        joined += separator + std::string(picked[at]);
+    }
     return joined;
 }
 
@@ -154,8 +175,12 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
 {
     switch (option.kind) {
     case optionkind::week:
-    case optionkind::ics: {
-        asked.what = option.kind == optionkind::week ? action::week : action::ics;
+    case optionkind::ics:
+    case optionkind::day:
+    case optionkind::next: {
+        for (const auto& [kind, what] : batchactions)
+            if (kind == option.kind)
+                asked.what = what;
         const std::optional<int> batch = batchnamed(value);
         if (!batch) {
             misuse(err, "no batch for " + quoted(value));
@@ -165,12 +190,15 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
         return true;
     }
     case optionkind::from:
-        asked.from = parsedate(value);
-        if (!asked.from)
-            misuse(err, "--from takes a date YYYY-MM-DD from " +
+    case optionkind::date: {
+        std::optional<date>& taken = option.kind == optionkind::from ? asked.from : asked.on;
+        taken = parsedate(value);
+        if (!taken)
+            misuse(err, std::string(option.name) + " takes a date YYYY-MM-DD from " +
                             std::to_string(static_cast<int>(firstyear)) + " to " +
                             std::to_string(static_cast<int>(lastyear)) + ", not " + quoted(value));
-        return asked.from.has_value();
+        return taken.has_value();
+    }
     case optionkind::weeks: {
         const std::optional<int> weeks = parseweeks(value);
         if (!weeks) {
@@ -191,18 +219,26 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
 
 std::string usage()
 {
+    // The options without a value share the first line; each other one has a line of its own,
+    // with the options that go with it.
+    const std::string indent = "\n       timetable ";
     std::string text = "usage: timetable [";
     bool first = true;
+    for (const optionfacts& option : options)
+        if (option.value.empty()) {
+            text += (first ? "" : " | ") + std::string(option.name);
+            first = false;
+        }
+    text += "]";
     for (const optionfacts& option : options) {
-        if (!option.within.empty())
+        if (option.value.empty() || !option.within.empty())
             continue;
-        text += (first ? "" : " | ") + withvalue(option);
-        first = false;
+        text += indent + withvalue(option);
         for (const optionfacts& part : options)
             if (part.within == option.name)
                 text += " [" + withvalue(part) + "]";
     }
-    return text + "]";
+    return text;
 }
 
 std::string help()
@@ -295,13 +331,22 @@ std::optional<request> readarguments(const std::vector<std::string_view>& argume
     for (std::size_t at = 0; at < optioncount; ++at) {
         const optionfacts& option = options[at];
         if (given[at] && !option.within.empty() &&
-            (exported == nullptr || exported->name != option.within))
-            return misuse(err, names([&option](const optionfacts& each) {
-                                   return each.within == option.within;
-                               }) + " go with " +
+            (exported == nullptr || exported->name != option.within)) {
+            const auto alike = [&option](const optionfacts& each) {
+                return each.within == option.within;
+            };
+            const bool one = std::count_if(std::begin(options), std::end(options), alike) == 1;
+            return misuse(err, names(alike) + (one ? " goes with " : " go with ") +
                                    std::string(option.within));
+        }
     }
     return asked;
+}
+
+bool needsclock(const request& asked)
+{
+    return asked.what == action::ics || asked.what == action::next ||
+           (asked.what == action::day && !asked.on);
 }
 
 bool settlestart(request& asked, const clockreading& now, std::ostream& err)

@@ -1,5 +1,6 @@
-// The program's arguments: --help, --version, a batch's week with --week, and the week as an
-// iCalendar file with --ics; the refusal of any other.
+// The program's arguments: --help, --version, a batch's week with --week, the week as an
+// iCalendar file with --ics, a day's classes with --day, the next class with --next; the refusal
+// of any other.
 #ifndef TIMETABLE_ARGUMENTS_H
 #define TIMETABLE_ARGUMENTS_H
 
@@ -12,14 +13,18 @@
 #include "calendar.h"
 
 // What the arguments ask for.
-enum class action { help, version, week, ics };
+enum class action { help, version, week, ics, day, next };
 
 struct request {
     action what = action::help;
-    int batch = 0;            // 1 to 4, for --week and --ics
+    int batch = 0;            // 1 to 4, for the options that name a batch
     std::optional<date> from; // the export's start date; today when not given
     int weeks = termweeks;
+    std::optional<date> on; // the day whose classes --day writes; today when not given
 };
+
+// True when the request needs the clock: an export's stamp and start, or today and now.
+bool needsclock(const request& asked);
 
 // Returns the usage line, made from the table of options.
 std::string usage();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "console.h"
 #include "messages.h"
 #include "timetabledata.h"
 
@@ -24,6 +25,15 @@ constexpr std::string_view lineend = "\r\n";
 
 using std::chrono::sys_days;
 using std::chrono::weekday;
+
+constexpr int minutesperhour = 60;
+constexpr int daysperweek = 7;
+
+// Returns the minutes from midnight to the time.
+constexpr int minutesof(clocktime time)
+{
+    return time.hour * minutesperhour + time.minute;
+}
 
 // Returns the whole number without a sign that text writes in full, or nothing.
 template <typename number>
@@ -143,6 +153,7 @@ std::optional<clockreading> clockfrom(const char* epoch, std::time_t now, bool u
         reading.today = date{std::chrono::year(local.tm_year + 1900),
                              std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
                              std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+        reading.minute = local.tm_hour * minutesperhour + local.tm_min;
         return reading;
     }
     if (epoch != nullptr)
@@ -201,6 +212,75 @@ std::string icstext(std::string_view text)
         }
     }
     return result;
+}
+
+int dayofweek(date day)
+{
+    return static_cast<int>(weekday(sys_days(day)).iso_encoding()) - 1;
+}
+
+std::string dayname(int dayofweek)
+{
+    std::string name(days[dayofweek].name);
+    name.front() = static_cast<char>(name.front() - 'a' + 'A');
+    return name;
+}
+
+std::vector<lesson> classesof(const timetablegrid& grid, int dayofweek)
+{
+    std::vector<lesson> found;
+    for (int slot = 0; slot < slotcount; ++slot) {
+        const std::string_view entry =
+            trimmed(celltext(grid.cells[firstdayrow + dayofweek][firstslotcolumn + slot]));
+        if (!entry.empty())
+            found.push_back({dayofweek, slot, entry});
+    }
+    return found;
+}
+
+std::optional<comingclass> nextclass(const timetablegrid& grid, date today, int minute)
+{
+    // Today, the days after it, and today's weekday again a week on, for the classes that start
+    // before the minute.
+    for (int ahead = 0; ahead <= daysperweek; ++ahead) {
+        const date on = sys_days(today) + std::chrono::days(ahead);
+        for (const lesson& each : classesof(grid, dayofweek(on))) {
+            const slotfacts& slot = slots[each.slot];
+            if (ahead == 0 && minutesof(slot.end) <= minute)
+                continue;
+            return comingclass{each, on, ahead == 0 && minutesof(slot.start) <= minute};
+        }
+    }
+    return std::nullopt;
+}
+
+void writeday(int batch, date day, std::ostream& out)
+{
+    if (batchfor(batch) == nullptr)
+        return;
+    const int weekday = dayofweek(day);
+    writeline(out, dayname(weekday) + " " + datetext(day));
+    const std::vector<lesson> classes = classesof(builtintimetable(batch), weekday);
+    if (classes.empty())
+        writeline(out, "no classes");
+    for (const lesson& each : classes)
+        writeline(out, std::string(slots[each.slot].header) + "\t" + std::string(each.entry));
+}
+
+void writenext(int batch, const clockreading& now, std::ostream& out)
+{
+    if (batchfor(batch) == nullptr)
+        return;
+    const timetablegrid grid = builtintimetable(batch);
+    const std::optional<comingclass> coming = nextclass(grid, now.today, now.minute);
+    if (!coming) {
+        writeline(out, "no classes in the week");
+        return;
+    }
+    writeline(out, std::string(coming->begun ? "now" : "next") + "\t" + dayname(coming->what.day) +
+                       " " + datetext(coming->on) + "\t" +
+                       std::string(slots[coming->what.slot].header) + "\t" +
+                       std::string(coming->what.entry));
 }
 
 void writeics(int batch, date from, int weeks, std::time_t stamp, std::ostream& out)

@@ -9,6 +9,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "timetabledata.h"
 
 // A day of the Gregorian calendar.
 using date = std::chrono::year_month_day;
@@ -44,10 +47,12 @@ date lateststart(int weeks);
 // a sign, or nothing.
 std::optional<int> parseweeks(std::string_view text);
 
-// The clock as an export needs it: the time it is stamped with, and the local date of that time.
+// The clock as the options need it: the time an export is stamped with, and the local date and
+// minute of the day of that time.
 struct clockreading {
     std::time_t stamp = 0;
     date today{};
+    int minute = 0; // since midnight
 };
 
 // Returns the clock that the setting of SOURCE_DATE_EPOCH gives (nullptr: none), or else the
@@ -68,6 +73,45 @@ void writecontentline(std::ostream& out, std::string_view line);
 // line end (LF, CR or CRLF) written as \n, and every other control character but the tab left
 // out, since a text value cannot hold one.
 std::string icstext(std::string_view text);
+
+// The weekday of the date: 0 for Monday, as the rows of a timetable run, to 6 for Sunday.
+int dayofweek(date day);
+
+// Returns the weekday's name as a date line writes it, with a capital: "Thursday".
+std::string dayname(int dayofweek);
+
+// A class of a timetable: its day of the week, its slot, and its entry without the blanks around
+// it.
+struct lesson {
+    int day;
+    int slot;
+    std::string_view entry;
+};
+
+// Returns the classes of the weekday in the timetable, in the order of their slots.
+std::vector<lesson> classesof(const timetablegrid& grid, int dayofweek);
+
+// The class under way at a moment, or the next to start: its date, and whether it has begun.
+struct comingclass {
+    lesson what;
+    date on;
+    bool begun;
+};
+
+// Returns the class of the timetable under way at the minute of the day's date, or else the next
+// one to start, in this week or the next; nothing for a week without a class. A class that ends at
+// that minute is over, and one that starts at it is under way.
+std::optional<comingclass> nextclass(const timetablegrid& grid, date today, int minute);
+
+// Writes the date's classes of batch 1 to 4: a line with the day and the date, then a line a class,
+// its slot's times as the header row writes them and its entry, a tab between; or a line that
+// says there are none.
+void writeday(int batch, date day, std::ostream& out);
+
+// Writes the class of batch 1 to 4 under way at the clock's minute, or the next one: whether it
+// has begun, its day and date, its times and its entry, a tab between each; or a line that says
+// that its week has no class.
+void writenext(int batch, const clockreading& now, std::ostream& out);
 
 // Writes the built-in week of batch 1 to 4 (nothing for another) as an iCalendar file: one event
 // for each slot that holds an entry, at the slot's times on the first such weekday on or after

@@ -17,7 +17,8 @@
 namespace {
 
 // Writes what the request asks for and returns the exit status: the usage and a short help, the
-// version, the batch's week, or its iCalendar file; a failed write is told on err.
+// version, the batch's week, its iCalendar file, a day's classes or the next class; a failed write
+// is told on err.
 int answer(const request& asked, const clockreading& now, std::ostream& out, std::ostream& err)
 {
     switch (asked.what) {
@@ -27,6 +28,8 @@ int answer(const request& asked, const clockreading& now, std::ostream& out, std
     case action::ics:
         writeics(asked.batch, asked.from.value_or(now.today), asked.weeks, now.stamp, out);
         break;
+    case action::day: writeday(asked.batch, asked.on.value_or(now.today), out); break;
+    case action::next: writenext(asked.batch, now, out); break;
     }
     if (!out.flush()) {
         err << messages::cannotwrite << std::endl;
@@ -47,9 +50,9 @@ int main(int argc, char* argv[])
         std::optional<request> asked = readarguments(arguments, std::cerr);
         if (!asked)
             return exitmisuse;
-        // An export reads the clock and the time zone first, while it may still open files.
+        // The clock and the time zone are read first, while the program may still open files.
         const std::optional<clockreading> now =
-            asked->what == action::ics ? readclock(std::cerr) : clockreading{};
+            needsclock(*asked) ? readclock(std::cerr) : clockreading{};
         if (!now || !settlestart(*asked, *now, std::cerr))
             return exitmisuse;
         confine();

@@ -285,6 +285,7 @@ TEST_P(ConfinedOption, WritesOnlyOnceConfined)
     const auto& [option, start] = GetParam();
     runoptions options;
     options.arguments = {option, "D2"};
+    options.environment = {"SOURCE_DATE_EPOCH=1798156800", "TZ=UTC"}; // a Friday, 00:00
     const runresult got = probed("", options);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out.compare(0, std::strlen(start), start), 0);
@@ -294,7 +295,9 @@ TEST_P(ConfinedOption, WritesOnlyOnceConfined)
 
 INSTANTIATE_TEST_SUITE_P(Options, ConfinedOption,
                          ::testing::Values(std::pair{"--week", "Time8:30"},
-                                           std::pair{"--ics", "BEGIN:VCALENDAR"}));
+                                           std::pair{"--ics", "BEGIN:VCALENDAR"},
+                                           std::pair{"--day", "Friday 2026-12-25\n"},
+                                           std::pair{"--next", "next\tFriday 2026-12-25\t"}));
 
 // The program as it meets each Landlock version, from none on, and one newer than any known.
 // Where the kernel is older than the version, the probe lets the kernel enforce what it knows of

@@ -32,6 +32,7 @@ SLOTS = {  # the slots' times, A to H
     "G": ("16:00", "17:00"), "H": ("17:00", "18:00"),
 }
 DAYS = ["monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"]
+LABELS = ["Monday", "Tuesday", "Wednesday", "Thurday", "Friday", "Saturday", "Sunday"]  # the rows
 
 # The built-in week of each batch: day, slot and the entry without its blanks.
 WEEKS = {
@@ -77,7 +78,8 @@ EPOCH = "1798156800"  # 2026-12-25 00:00:00 UTC, a Friday
 
 def export(*arguments, epoch=EPOCH, zone="UTC"):
     """Runs the program with the arguments, in the time zone (UTC by default), its clock the epoch
-    or, with None, the clock itself; returns its output as bytes."""
+    or, with None, the clock itself; returns its output as bytes. The answers of --day and --next
+    come the same way."""
     environment = dict(os.environ, TZ=zone, SOURCE_DATE_EPOCH=epoch or "")
     if epoch is None:
         del environment["SOURCE_DATE_EPOCH"]
@@ -243,6 +245,73 @@ class Parsed(unittest.TestCase):
                                     if line.startswith(b"UID:")], "stable UIDs")
 
 
+def classesof(batch, day):
+    """The classes that --day writes for the batch on the date, as (start, end, text)."""
+    lines = export("--day", batch, "--date", day.isoformat()).decode().splitlines()
+    assert lines[0] == f"{day:%A} {day.isoformat()}", lines[0]
+    if lines[1:] == ["no classes"]:
+        return []
+    found = []
+    for line in lines[1:]:
+        times, text = line.split("\t")
+        start, end = (datetime.datetime.combine(day, datetime.time.fromisoformat(each.zfill(5)))
+                      for each in times.split("-"))
+        found.append((start, end, text))
+    return found
+
+
+class Day(unittest.TestCase):
+    """--day and --next against the export as dateutil expands it, and --day against --week."""
+
+    def test_each_day_is_that_days_occurrences_of_the_export(self):
+        for batch in WEEKS:
+            calendar = icalendar.Calendar.from_ical(export("--ics", batch, "--from",
+                                                           MONDAY.isoformat(), "--weeks", "2"))
+            everything = sorted(occurrences(calendar))
+            for offset in range(14):
+                day = MONDAY + datetime.timedelta(days=offset)
+                with self.subTest(batch=batch, day=day):
+                    self.assertEqual(classesof(batch, day),
+                                     [each for each in everything if each[0].date() == day])
+
+    def test_each_day_agrees_with_its_row_of_the_week(self):
+        for batch in WEEKS:
+            rows = export("--week", batch).decode().splitlines()
+            header = rows[0]
+            for offset, row in enumerate(rows[1:]):
+                day = MONDAY + datetime.timedelta(days=offset)
+                with self.subTest(batch=batch, day=day):
+                    classes = classesof(batch, day)
+                    label = LABELS[offset]
+                    self.assertTrue(row.startswith(label), row)
+                    # The row runs its label and its entries together, blanks and all.
+                    self.assertEqual(row[len(label):].replace(" ", ""),
+                                     "".join(text for _, _, text in classes).replace(" ", ""))
+                    for start, end, _ in classes:
+                        self.assertIn(f"{start:%-H:%M}-{end:%-H:%M}", header)
+
+    def test_next_is_the_first_occurrence_not_yet_ended(self):
+        # Instants of the week from MONDAY: before the first class of a day, during one, at a
+        # class's start and at its end, between two, after Friday's last, and at the weekend.
+        instants = ["2026-12-28 07:00:00", "2026-12-28 09:45:00", "2026-12-28 09:30:00",
+                    "2026-12-28 10:30:00", "2026-12-28 12:45:00", "2026-12-28 13:59:59",
+                    "2026-12-30 18:00:00", "2027-01-01 16:00:00", "2027-01-01 23:59:00",
+                    "2027-01-02 12:00:00", "2027-01-03 23:59:59", "2026-12-31 17:00:00"]
+        for batch in WEEKS:
+            calendar = icalendar.Calendar.from_ical(export("--ics", batch, "--from",
+                                                           MONDAY.isoformat(), "--weeks", "2"))
+            everything = sorted(occurrences(calendar))
+            for instant in instants:
+                now = datetime.datetime.fromisoformat(instant)
+                with self.subTest(batch=batch, instant=instant):
+                    start, end, text = next(each for each in everything if each[1] > now)
+                    epoch = int(now.replace(tzinfo=datetime.timezone.utc).timestamp())
+                    line = export("--next", batch, epoch=str(epoch)).decode()
+                    begun = "now" if start <= now else "next"
+                    self.assertEqual(line, f"{begun}\t{start:%A} {start.date().isoformat()}\t"
+                                           f"{start:%-H:%M}-{end:%-H:%M}\t{text}\n")
+
+
 class Khal(unittest.TestCase):
     """The file imported into khal, a calendar program of its own."""
 
@@ -299,6 +368,27 @@ default_calendar = timetable
         self.khal("import", "--batch", "-a", "timetable", self.file)
         self.assertEqual(sorted(line for line in self.listing().splitlines() if line), expected)
         self.assertEqual(sorted(os.listdir(f"{self.folder.name}/calendar")), stored)
+
+    def test_each_day_lists_what_khal_shows_for_that_date(self):
+        for batch in WEEKS:
+            with self.subTest(batch=batch):
+                calendar = f"{self.folder.name}/{batch}.ics"
+                with open(calendar, "wb") as ics:
+                    ics.write(export("--ics", batch, "--from", MONDAY.isoformat(),
+                                     "--weeks", "2"))
+                for each in os.listdir(f"{self.folder.name}/calendar"):
+                    os.remove(f"{self.folder.name}/calendar/{each}")
+                self.khal("import", "--batch", "-a", "timetable", calendar)
+                shown = {}
+                for line in self.listing().splitlines():
+                    if line:
+                        day, start, end, title = line.split(" ", 3)
+                        shown.setdefault(day, []).append(f"{start} {end} {title}")
+                for offset in range(14):
+                    day = MONDAY + datetime.timedelta(days=offset)
+                    listed = [f"{start:%H:%M} {end:%H:%M} {text}"
+                              for start, end, text in classesof(batch, day)]
+                    self.assertEqual(listed, shown.get(day.isoformat(), []), day)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -327,14 +328,19 @@ void PrintTo(const argumentcase& c, std::ostream* os)
     *os << c.shows;
 }
 
-const std::string usage = "usage: timetable [--help | --version | --week BATCH | --ics BATCH "
-                          "[--from YYYY-MM-DD] [--weeks N]]\n";
+const std::string usage = "usage: timetable [--help | --version]\n"
+                          "       timetable --week BATCH\n"
+                          "       timetable --ics BATCH [--from YYYY-MM-DD] [--weeks N]\n"
+                          "       timetable --day BATCH [--date YYYY-MM-DD]\n"
+                          "       timetable --next BATCH\n";
 const std::string help =
     usage + "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
             "with a nine-character roll number on standard input, then choose from the menu.\n"
             "--week BATCH writes the week of batch D1 to D4, or of a roll number's batch;\n"
             "--ics BATCH writes it as an iCalendar file, starting --from a date (today by\n"
             "default) and repeated for --weeks N weeks, 1 to 53 (15 by default).\n"
+            "--day BATCH writes its classes of one day, today or --date YYYY-MM-DD;\n"
+            "--next BATCH writes the class under way, or else the next one to start.\n"
             "The administrator's access code comes from the environment variable\n"
             "TIMETABLE_ADMIN: exactly six lowercase letters a to z.\n"
             "The manual page, timetable(1), says the rest.\n";
@@ -508,16 +514,77 @@ const std::vector<argumentcase> argumentcases = {
      2,
      misuse("--from and --weeks go with --ics")},
     {"--weeks alone", {"--weeks", "3"}, "", 2, misuse("--from and --weeks go with --ics")},
+    {"--day without a batch", {"--day"}, "", 2, misuse("--day needs a BATCH")},
+    {"--next without a batch", {"--next"}, "", 2, misuse("--next needs a BATCH")},
+    {"--next for a batch that places no one", {"--next", "D0"}, "", 2, misuse("no batch for 'D0'")},
+    {"--date without its date",
+     {"--day", "D1", "--date"},
+     "",
+     2,
+     misuse("--date needs a date YYYY-MM-DD")},
+    {"--date that does not exist",
+     {"--day", "D1", "--date", "2027-02-29"},
+     "",
+     2,
+     misuse("--date takes a date YYYY-MM-DD from 1 to 9999, not '2027-02-29'")},
+    {"--date twice",
+     {"--day", "D1", "--date", "2027-01-04", "--date", "2027-01-05"},
+     "",
+     2,
+     misuse("--date may be given only once")},
+    {"--date alone", {"--date", "2027-01-04"}, "", 2, misuse("--date goes with --day")},
+    {"--date beside --next",
+     {"--next", "D1", "--date", "2027-01-04"},
+     "",
+     2,
+     misuse("--date goes with --day")},
+    {"--date beside --ics",
+     {"--ics", "D1", "--date", "2027-01-04"},
+     "",
+     2,
+     misuse("--date goes with --day")},
+    {"--weeks beside --day",
+     {"--day", "D1", "--weeks", "2"},
+     "",
+     2,
+     misuse("--from and --weeks go with --ics")},
+    {"--day and --next together",
+     {"--day", "D1", "--next", "D1"},
+     "",
+     2,
+     misuse("only one of --week, --ics, --day and --next may be given, once")},
+    {"a day's classes, a tab between the slot's times and the entry, blanks trimmed",
+     {"--day", "D1", "--date", "2027-01-07"},
+     "Thursday 2027-01-07\n9:30-10:30\tME 119\n10:30-11:30\tME 119\n11:30-12:30\tME 119\n"
+     "14:00-15:00\tMA 105\n15:00-16:00\tCH\n16:00-17:00\tPH 107\n",
+     0,
+     ""},
+    {"a day by a roll number, its first class at 8:30",
+     {"--day", "14D26xxxx", "--date", "2027-01-04"},
+     "Monday 2027-01-04\n8:30-9:30\tMA 105\n9:30-10:30\tCH\n10:30-11:30\tMA TUT\n"
+     "11:30-12:30\tPH 107\n14:00-15:00\tCH TUT\n15:00-16:00\tME 119\n16:00-17:00\tME 119\n",
+     0,
+     ""},
+    {"a day without classes",
+     {"--day", "D4", "--date", "2027-01-10"},
+     "Sunday 2027-01-10\nno classes\n",
+     0,
+     ""},
+    {"a day of the first year",
+     {"--day", "D4", "--date", "0001-01-05"},
+     "Friday 0001-01-05\n11:30-12:30\tBB 101\n",
+     0,
+     ""},
     {"--week and --ics together",
      {"--week", "D1", "--ics", "D2"},
      "",
      2,
-     misuse("only one of --week and --ics may be given, once")},
+     misuse("only one of --week, --ics, --day and --next may be given, once")},
     {"--week twice",
      {"--week", "D1", "--week", "D2"},
      "",
      2,
-     misuse("only one of --week and --ics may be given, once")},
+     misuse("only one of --week, --ics, --day and --next may be given, once")},
 };
 
 class Arguments : public ::testing::TestWithParam<argumentcase> {};
@@ -608,6 +675,33 @@ TEST(Arguments, AMalformedSourceDateEpochTouchesOnlyTheExport)
         EXPECT_EQ(got.out, plain.out) << shows;
         EXPECT_FALSE(got.out.empty()) << shows;
         EXPECT_EQ(got.err, "") << shows;
+    }
+}
+
+// --next names the class under way at the clock's minute, or the next to start, in the local time
+// zone: a class that ends at that minute is over, one that starts at it under way.
+TEST(Arguments, NextNamesTheClassUnderWayOrTheNextOne)
+{
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        // SOURCE_DATE_EPOCH, the time zone, and the line
+        {"1799050800", "UTC", "next\tMonday 2027-01-04\t9:30-10:30\tPH 117\n"},      // 08:20
+        {"1799056200", "UTC", "now\tMonday 2027-01-04\t9:30-10:30\tPH 117\n"},       // 09:50
+        {"1799058600", "UTC", "now\tMonday 2027-01-04\t10:30-11:30\tPH 117\n"},      // 10:30:00
+        {"1799058599", "UTC", "now\tMonday 2027-01-04\t9:30-10:30\tPH 117\n"},       // 10:29:59
+        {"1799065800", "UTC", "next\tMonday 2027-01-04\t14:00-15:00\tMA 105\n"},     // 12:30
+        {"1799424000", "UTC", "next\tMonday 2027-01-11\t9:30-10:30\tPH 117\n"},      // Friday 16:00
+        {"1799496000", "UTC", "next\tMonday 2027-01-11\t9:30-10:30\tPH 117\n"},      // Saturday
+        {"1799058600", "<+02>-2", "next\tMonday 2027-01-04\t14:00-15:00\tMA 105\n"}, // 12:30
+    };
+    for (const auto& [epoch, zone, line] : cases) {
+        runoptions options;
+        options.arguments = {"--next", "D2"};
+        options.environment = {std::string("SOURCE_DATE_EPOCH=") + epoch,
+                               std::string("TZ=") + zone};
+        const runresult got = runprogram("", options);
+        EXPECT_EQ(got.status, 0) << epoch;
+        EXPECT_EQ(got.out, line) << epoch << " " << zone;
+        EXPECT_EQ(got.err, "") << epoch;
     }
 }
 

@@ -482,6 +482,54 @@ TEST(Ics, WritesNothingForABatchItDoesNotHave)
     EXPECT_EQ(out.str().rfind("BEGIN:VCALENDAR\r\n", 0), 0U) << "the last batch is written";
 }
 
+// The next class is searched for from the minute of today on, across into the next week.
+TEST(NextClass, CrossesIntoTheNextWeekAndFindsNothingInAnEmptyWeek)
+{
+    const date wednesday = ymd(2027, 1, 6);
+    EXPECT_FALSE(nextclass(timetablegrid{}, wednesday, 0).has_value()) << "a week without a class";
+
+    timetablegrid one{};
+    const char entry[] = " ONLY 1 ";
+    std::copy(std::begin(entry), std::end(entry), one.cells[firstdayrow + 2][firstslotcolumn + 1]);
+    struct nextcase {
+        int minute;
+        date expected;
+        bool begun;
+    };
+    const nextcase cases[] = {
+        {0, wednesday, false},                   // before it, its own day
+        {9 * 60 + 30, wednesday, true},          // at its start
+        {10 * 60 + 29, wednesday, true},         // in its last minute
+        {10 * 60 + 30, ymd(2027, 1, 13), false}, // at its end: the next week's
+        {23 * 60 + 59, ymd(2027, 1, 13), false},
+    };
+    for (const nextcase& each : cases) {
+        const std::optional<comingclass> got = nextclass(one, wednesday, each.minute);
+        ASSERT_TRUE(got.has_value()) << each.minute;
+        EXPECT_EQ(parts(got->on), parts(each.expected)) << each.minute;
+        EXPECT_EQ(got->begun, each.begun) << each.minute;
+        EXPECT_EQ(got->what.day, 2) << each.minute;
+        EXPECT_EQ(got->what.slot, 1) << each.minute;
+        EXPECT_EQ(got->what.entry, "ONLY 1") << each.minute;
+    }
+    const std::optional<comingclass> fromthursday = nextclass(one, ymd(2027, 1, 7), 0);
+    ASSERT_TRUE(fromthursday.has_value());
+    EXPECT_EQ(parts(fromthursday->on), parts(ymd(2027, 1, 13)));
+}
+
+TEST(Day, WritesNothingForABatchItDoesNotHave)
+{
+    for (const int batch : {-1, 0, 5}) {
+        std::ostringstream out;
+        writeday(batch, ymd(2027, 1, 4), out);
+        writenext(batch, clockreading{}, out);
+        EXPECT_EQ(out.str(), "") << batch;
+    }
+    EXPECT_EQ(dayname(3), "Thursday") << "spelt as a date line spells it, not as the row's label";
+    EXPECT_EQ(dayofweek(ymd(2027, 1, 4)), 0);
+    EXPECT_EQ(dayofweek(ymd(2027, 1, 10)), 6);
+}
+
 TEST(IcsText, EscapesWhatTheTextValuesEscape)
 {
     EXPECT_EQ(icstext("CH 117"), "CH 117");
