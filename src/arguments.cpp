@@ -215,6 +215,26 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
     return true;
 }
 
+// True when each option given that goes with another alone has that one beside it; false after a
+// misuse, which it tells on err.
+bool withtheirs(const bool (&given)[optioncount], const optionfacts* exported, std::ostream& err)
+{
+    for (std::size_t at = 0; at < optioncount; ++at) {
+        const optionfacts& option = options[at];
+        if (!given[at] || option.within.empty() ||
+            (exported != nullptr && exported->name == option.within))
+            continue;
+        const auto alike = [&option](const optionfacts& each) {
+            return each.within == option.within;
+        };
+        const bool one = std::count_if(std::begin(options), std::end(options), alike) == 1;
+        misuse(err,
+               names(alike) + (one ? " goes with " : " go with ") + std::string(option.within));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string usage()
@@ -327,19 +347,8 @@ std::optional<request> readarguments(const std::vector<std::string_view>& argume
         if (!takevalue(*option, arguments[++i], asked, err))
             return std::nullopt;
     }
-    // An option that goes with another alone needs that one.
-    for (std::size_t at = 0; at < optioncount; ++at) {
-        const optionfacts& option = options[at];
-        if (given[at] && !option.within.empty() &&
-            (exported == nullptr || exported->name != option.within)) {
-            const auto alike = [&option](const optionfacts& each) {
-                return each.within == option.within;
-            };
-            const bool one = std::count_if(std::begin(options), std::end(options), alike) == 1;
-            return misuse(err, names(alike) + (one ? " goes with " : " go with ") +
-                                   std::string(option.within));
-        }
-    }
+    if (!withtheirs(given, exported, err))
+        return std::nullopt;
     return asked;
 }
 

@@ -83,8 +83,8 @@ std::string dayname(int dayofweek);
 // A class of a timetable: its day of the week, its slot, and its entry without the blanks around
 // it.
 struct lesson {
-    int day;
-    int slot;
+    int day = 0;
+    int slot = 0;
     std::string_view entry;
 };
 
@@ -94,8 +94,8 @@ std::vector<lesson> classesof(const timetablegrid& grid, int dayofweek);
 // The class under way at a moment, or the next to start: its date, and whether it has begun.
 struct comingclass {
     lesson what;
-    date on;
-    bool begun;
+    date on{};
+    bool begun = false;
 };
 
 // Returns the class of the timetable under way at the minute of the day's date, or else the next
