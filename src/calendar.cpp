@@ -260,7 +260,9 @@ void writeday(int batch, date day, std::ostream& out)
         return;
     const int weekday = dayofweek(day);
     writeline(out, dayname(weekday) + " " + datetext(day));
-    const std::vector<lesson> classes = classesof(builtintimetable(batch), weekday);
+    // The classes' entries are views into the timetable, which must outlive them.
+    const timetablegrid grid = builtintimetable(batch);
+    const std::vector<lesson> classes = classesof(grid, weekday);
     if (classes.empty())
         writeline(out, "no classes");
     for (const lesson& each : classes)

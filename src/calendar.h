@@ -88,7 +88,8 @@ struct lesson {
     std::string_view entry;
 };
 
-// Returns the classes of the weekday in the timetable, in the order of their slots.
+// Returns the classes of the weekday in the timetable, in the order of their slots; their entries
+// are views into the timetable.
 std::vector<lesson> classesof(const timetablegrid& grid, int dayofweek);
 
 // The class under way at a moment, or the next to start: its date, and whether it has begun.
