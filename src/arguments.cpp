@@ -1,5 +1,6 @@
-// The program's arguments: --help, --version, a batch's week with --week, and the week as an
-// iCalendar file with --ics; the refusal of any other.
+// The program's arguments: --help, --version, a batch's week with --week, the week as an
+// iCalendar file with --ics, a day's classes with --day, the next class with --next; the refusal
+// of any other.
 #include "arguments.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ constexpr std::pair<optionkind, action> batchactions[] = {
 
 // True for the options that name a batch and say what to write of it: only one of them may be
 // given.
-constexpr bool exports(const optionfacts& option)
+constexpr bool namesbatch(const optionfacts& option)
 {
     return std::any_of(std::begin(batchactions), std::end(batchactions),
                        [&option](const auto& each) { return each.first == option.kind; });
@@ -217,12 +218,12 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
 
 // True when each option given that goes with another alone has that one beside it; false after a
 // misuse, which it tells on err.
-bool withtheirs(const bool (&given)[optioncount], const optionfacts* exported, std::ostream& err)
+bool withtheirs(const bool (&given)[optioncount], const optionfacts* chosen, std::ostream& err)
 {
     for (std::size_t at = 0; at < optioncount; ++at) {
         const optionfacts& option = options[at];
         if (!given[at] || option.within.empty() ||
-            (exported != nullptr && exported->name == option.within))
+            (chosen != nullptr && chosen->name == option.within))
             continue;
         const auto alike = [&option](const optionfacts& each) {
             return each.within == option.within;
@@ -321,7 +322,7 @@ std::optional<request> readarguments(const std::vector<std::string_view>& argume
 {
     request asked;
     bool given[optioncount] = {};
-    const optionfacts* exported = nullptr;
+    const optionfacts* chosen = nullptr;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         const auto* option =
@@ -335,19 +336,19 @@ std::optional<request> readarguments(const std::vector<std::string_view>& argume
             return asked;
         }
         bool& seen = given[static_cast<std::size_t>(option - std::begin(options))];
-        if (exports(*option) && exported != nullptr)
-            return misuse(err, "only one of " + names(exports) + " may be given, once");
+        if (namesbatch(*option) && chosen != nullptr)
+            return misuse(err, "only one of " + names(namesbatch) + " may be given, once");
         if (seen)
             return misuse(err, std::string(argument) + " may be given only once");
         seen = true;
-        if (exports(*option))
-            exported = option;
+        if (namesbatch(*option))
+            chosen = option;
         if (i + 1 == arguments.size())
             return misuse(err, std::string(argument) + " needs " + std::string(option->needs));
         if (!takevalue(*option, arguments[++i], asked, err))
             return std::nullopt;
     }
-    if (!withtheirs(given, exported, err))
+    if (!withtheirs(given, chosen, err))
         return std::nullopt;
     return asked;
 }

@@ -26,6 +26,19 @@ constexpr std::string_view lineend = "\r\n";
 using std::chrono::sys_days;
 using std::chrono::weekday;
 
+// True when the text ends with the year, written in four digits.
+constexpr bool endswithyear(std::string_view text, std::chrono::year year)
+{
+    const int number = static_cast<int>(year);
+    const char digits[] = {
+        static_cast<char>('0' + number / 1000 % 10), static_cast<char>('0' + number / 100 % 10),
+        static_cast<char>('0' + number / 10 % 10), static_cast<char>('0' + number % 10)};
+    return text.ends_with(std::string_view(digits, 4));
+}
+static_assert(endswithyear(messages::clocktoolate, lastclockyear) &&
+                  endswithyear(messages::badepoch, lastclockyear + std::chrono::years(1)),
+              "the clock's messages name the last year it may stand in");
+
 constexpr int minutesperhour = 60;
 constexpr int daysperweek = 7;
 
