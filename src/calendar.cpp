@@ -287,7 +287,11 @@ void writenext(int batch, const clockreading& now, std::ostream& out)
     if (batchfor(batch) == nullptr)
         return;
     const timetablegrid grid = builtintimetable(batch);
-    const std::optional<comingclass> coming = nextclass(grid, now.today, now.minute);
+    writecoming(nextclass(grid, now.today, now.minute), out);
+}
+
+void writecoming(const std::optional<comingclass>& coming, std::ostream& out)
+{
     if (!coming) {
         writeline(out, "no classes in the week");
         return;

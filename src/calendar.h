@@ -114,6 +114,9 @@ void writeday(int batch, date day, std::ostream& out);
 // that its week has no class.
 void writenext(int batch, const clockreading& now, std::ostream& out);
 
+// Writes the line of writenext for the class found, or for none.
+void writecoming(const std::optional<comingclass>& coming, std::ostream& out);
+
 // Writes the built-in week of batch 1 to 4 (nothing for another) as an iCalendar file: one event
 // for each slot that holds an entry, at the slot's times on the first such weekday on or after
 // from, repeated weekly for the count of weeks; stamped with the time given.

@@ -487,6 +487,9 @@ TEST(NextClass, CrossesIntoTheNextWeekAndFindsNothingInAnEmptyWeek)
 {
     const date wednesday = ymd(2027, 1, 6);
     EXPECT_FALSE(nextclass(timetablegrid{}, wednesday, 0).has_value()) << "a week without a class";
+    std::ostringstream none;
+    writecoming(nextclass(timetablegrid{}, wednesday, 0), none);
+    EXPECT_EQ(none.str(), "no classes in the week\n");
 
     timetablegrid one{};
     const char entry[] = " ONLY 1 ";
@@ -515,6 +518,9 @@ TEST(NextClass, CrossesIntoTheNextWeekAndFindsNothingInAnEmptyWeek)
     const std::optional<comingclass> fromthursday = nextclass(one, ymd(2027, 1, 7), 0);
     ASSERT_TRUE(fromthursday.has_value());
     EXPECT_EQ(parts(fromthursday->on), parts(ymd(2027, 1, 13)));
+    std::ostringstream line;
+    writecoming(fromthursday, line);
+    EXPECT_EQ(line.str(), "next\tWednesday 2027-01-13\t9:30-10:30\tONLY 1\n");
 }
 
 TEST(Day, WritesNothingForABatchItDoesNotHave)
