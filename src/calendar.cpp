@@ -30,10 +30,10 @@ using std::chrono::weekday;
 constexpr bool endswithyear(std::string_view text, std::chrono::year year)
 {
     const int number = static_cast<int>(year);
-    const char digits[] = {
+    const char written[] = {
         static_cast<char>('0' + number / 1000 % 10), static_cast<char>('0' + number / 100 % 10),
         static_cast<char>('0' + number / 10 % 10), static_cast<char>('0' + number % 10)};
-    return text.ends_with(std::string_view(digits, 4));
+    return text.ends_with(std::string_view(written, 4));
 }
 static_assert(endswithyear(messages::clocktoolate, lastclockyear) &&
                   endswithyear(messages::badepoch, lastclockyear + std::chrono::years(1)),
