@@ -206,7 +206,9 @@ class Parsed(unittest.TestCase):
         self.assertEqual(set(fields(text, "DESCRIPTION")), {"Batch D4"})
 
     def test_without_source_date_epoch_the_stamp_and_the_start_are_todays(self):
-        before = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+        # time() reads a coarse clock, which may lag the one Python reads by a few milliseconds.
+        before = (datetime.datetime.now(datetime.timezone.utc) -
+                  datetime.timedelta(seconds=1)).replace(microsecond=0)
         text = export("--ics", "D1", "--weeks", "1", epoch=None)
         after = datetime.datetime.now(datetime.timezone.utc)
         stamps = {datetime.datetime.strptime(each, "%Y%m%dT%H%M%SZ").replace(
