@@ -39,14 +39,7 @@ static_assert(endswithyear(messages::clocktoolate, lastclockyear) &&
                   endswithyear(messages::badepoch, lastclockyear + std::chrono::years(1)),
               "the clock's messages name the last year it may stand in");
 
-constexpr int minutesperhour = 60;
 constexpr int daysperweek = 7;
-
-// Returns the minutes from midnight to the time.
-constexpr int minutesof(clocktime time)
-{
-    return time.hour * minutesperhour + time.minute;
-}
 
 // Returns the whole number without a sign that text writes in full, or nothing.
 template <typename number>
@@ -166,7 +159,7 @@ std::optional<clockreading> clockfrom(const char* epoch, std::time_t now, bool u
         reading.today = date{std::chrono::year(local.tm_year + 1900),
                              std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
                              std::chrono::day(static_cast<unsigned>(local.tm_mday))};
-        reading.minute = local.tm_hour * minutesperhour + local.tm_min;
+        reading.minute = minutesof({local.tm_hour, local.tm_min});
         return reading;
     }
     if (epoch != nullptr)

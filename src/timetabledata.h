@@ -3,7 +3,6 @@
 #ifndef TIMETABLE_TIMETABLEDATA_H
 #define TIMETABLE_TIMETABLEDATA_H
 
-#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <ostream>
@@ -32,6 +31,14 @@ struct clocktime {
     int hour;
     int minute;
 };
+
+constexpr int minutesperhour = 60;
+
+// Returns the minutes from midnight to the time.
+constexpr int minutesof(clocktime time)
+{
+    return time.hour * minutesperhour + time.minute;
+}
 
 // A slot of the day: the code that the edit takes for it, its start and end, its text in the
 // header row, and its times as the edit's list writes them, on a 12-hour clock.
@@ -81,8 +88,8 @@ constexpr bool slotagrees(const slotfacts& slot)
                writestime(text.substr(0, dash), slot.start, twelvehour) &&
                writestime(text.substr(dash + 1), slot.end, twelvehour);
     };
-    return slot.start.hour * 60 + slot.start.minute < slot.end.hour * 60 + slot.end.minute &&
-           writes(slot.header, false) && writes(slot.edittimes, true);
+    return minutesof(slot.start) < minutesof(slot.end) && writes(slot.header, false) &&
+           writes(slot.edittimes, true);
 }
 
 // True when every slot agrees with its times, and each starts once the one before it has ended.
@@ -91,8 +98,7 @@ constexpr bool slotsagree(const slotfacts (&table)[count])
 {
     for (std::size_t at = 0; at < count; ++at) {
         const clocktime previous = at == 0 ? clocktime{0, 0} : table[at - 1].end;
-        if (!slotagrees(table[at]) || table[at].start.hour * 60 + table[at].start.minute <
-                                          previous.hour * 60 + previous.minute)
+        if (!slotagrees(table[at]) || minutesof(table[at].start) < minutesof(previous))
             return false;
     }
     return true;
