@@ -313,12 +313,8 @@ void writeics(int batch, date from, int weeks, std::time_t stamp, std::ostream& 
         // The rows run from Monday, which ISO numbers 1; the day is the first such on or after
         // the start.
         const date on = start + (weekday(static_cast<unsigned>(day + 1)) - weekday(start));
-        for (int slot = 0; slot < slotcount; ++slot) {
-            const std::string_view entry =
-                trimmed(celltext(grid.cells[firstdayrow + day][firstslotcolumn + slot]));
-            if (entry.empty())
-                continue;
-            const slotfacts& times = slots[slot];
+        for (const lesson& each : classesof(grid, day)) {
+            const slotfacts& times = slots[each.slot];
             writecontentline(out, "BEGIN:VEVENT");
             writecontentline(out, "UID:" + name + "-" + std::string(days[day].name) + "-" +
                                       std::string(times.code) + "@timetable");
@@ -326,7 +322,7 @@ void writeics(int batch, date from, int weeks, std::time_t stamp, std::ostream& 
             writecontentline(out, "DTSTART:" + localstamp(on, times.start));
             writecontentline(out, "DTEND:" + localstamp(on, times.end));
             writecontentline(out, "RRULE:FREQ=WEEKLY;COUNT=" + std::to_string(weeks));
-            writecontentline(out, "SUMMARY:" + icstext(entry));
+            writecontentline(out, "SUMMARY:" + icstext(each.entry));
             writecontentline(out, "DESCRIPTION:" + icstext("Batch " + name));
             writecontentline(out, "END:VEVENT");
         }
