@@ -16,13 +16,15 @@ constexpr std::string_view batchheading = "enter the batch whose timetable has t
 constexpr std::string_view codeheading = "enter the day and slot the has to be changed :";
 
 constexpr std::size_t codefieldmax = 9; // a day, slot or batch code line keeps at most this much
-static_assert(std::all_of(std::begin(days), std::end(days),
-                          [](const dayfacts& day) { return day.code.size() <= codefieldmax; }));
-static_assert(std::all_of(std::begin(slots), std::end(slots),
-                          [](const slotfacts& slot) { return slot.code.size() <= codefieldmax; }));
-static_assert(std::all_of(std::begin(batches), std::end(batches), [](const batchfacts& batch) {
-    return batch.code.size() <= codefieldmax;
-}));
+
+// True when every row's code fits the field of a code line, so that each can be typed.
+template <typename row, std::size_t count>
+constexpr bool codesfit(const row (&rows)[count])
+{
+    return std::all_of(std::begin(rows), std::end(rows),
+                       [](const row& each) { return each.code.size() <= codefieldmax; });
+}
+static_assert(codesfit(batches) && codesfit(days) && codesfit(slots), "a code too long to type");
 
 // Reads one code line and sets selected to the place of the row whose code the whole line
 // equals, or to nothing; a line longer than its field can equal no code.
