@@ -80,9 +80,10 @@ def export(*arguments, epoch=EPOCH, zone="UTC"):
     """Runs the program with the arguments, in the time zone (UTC by default), its clock the epoch
     or, with None, the clock itself; returns its output as bytes. The answers of --day and --next
     come the same way."""
-    environment = dict(os.environ, TZ=zone, SOURCE_DATE_EPOCH=epoch or "")
-    if epoch is None:
-        del environment["SOURCE_DATE_EPOCH"]
+    environment = dict(os.environ, TZ=zone)
+    environment.pop("SOURCE_DATE_EPOCH", None)
+    if epoch is not None:
+        environment["SOURCE_DATE_EPOCH"] = epoch
     done = subprocess.run([PROGRAM, *arguments], capture_output=True, env=environment,
                           stdin=subprocess.DEVNULL, check=False)
     assert done.returncode == 0, done.stderr
