@@ -1,9 +1,15 @@
-// The program's confinement once it runs, with the kernel's own unprivileged sandbox and the
-// descriptor limit.
+// The program's confinement once it runs, with the kernel's own unprivileged sandbox, the
+// descriptor limit and an allow-list of system calls.
 #include "confine.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+
+#include "filterarch.h"
 
 #if defined(__linux__)
 #include <fcntl.h>
@@ -29,6 +35,15 @@
 #if __has_feature(address_sanitizer)
 #define TIMETABLE_LEAK_CHECK 1 // NOLINT(cppcoreguidelines-macro-usage): it guards code
 #endif
+#endif
+
+// The builds that write at exit (the leak check, the coverage counts) make calls that no list
+// foresees, so they go without the filter, as they keep the making of descriptors.
+#if defined(TIMETABLE_FILTER_ARCH) && defined(SYS_seccomp) && !defined(TIMETABLE_LEAK_CHECK) &&    \
+    !defined(TIMETABLE_COUNTS_DIR)
+#define TIMETABLE_HAS_FILTER 1 // NOLINT(cppcoreguidelines-macro-usage): it guards code
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #endif
 
 namespace {
@@ -136,10 +151,22 @@ void restrictwithlandlock()
     const long version = createruleset(nullptr, 0, askversion);
     if (version < 1)
         return;
-    const landlockrights rights = handledrights(static_cast<int>(version));
-    const rulesetattributes handled{rights.fs, rights.net, rights.scoped};
-    // A ruleset that handles these rights and allows none of them denies them all.
-    const long ruleset = createruleset(&handled, sizeof handled, 0);
+    // A ruleset that handles these rights and allows none of them denies them all. A kernel whose
+    // rights are not the ones the program knows for its version refuses it: the rights of each
+    // older version are tried in turn, newest first, and Landlock is given up only when the
+    // kernel takes none of them.
+    rulesetattributes handled;
+    long ruleset = -1;
+    landlockrights tried{0, 0, 0};
+    for (auto each = static_cast<int>(std::min<long>(version, newestlandlock));
+         each >= 1 && ruleset < 0; --each) {
+        const landlockrights rights = handledrights(each);
+        if (rights.fs == tried.fs && rights.net == tried.net && rights.scoped == tried.scoped)
+            continue;
+        tried = rights;
+        handled = {rights.fs, rights.net, rights.scoped};
+        ruleset = createruleset(&handled, sizeof handled, 0);
+    }
     if (ruleset < 0)
         return;
 #ifdef TIMETABLE_LEAK_CHECK
@@ -153,6 +180,134 @@ void restrictwithlandlock()
 #endif
     restrictself(ruleset);
     close(static_cast<int>(ruleset));
+}
+#endif
+
+#ifdef TIMETABLE_HAS_FILTER
+// The system calls that the rest of the run makes, in the session and in every option, at the end
+// of the input, after a failed read or write and on a line of any length; each says why it is
+// there. None names a path, and ioctl is not among them. The reads and writes are allowed whatever
+// their arguments, so that the kernel's cache of a filter's verdicts keeps them on its fast path.
+constexpr long allowedcalls[] = {
+    SYS_read,  // the console's input
+    SYS_write, // standard output, and the messages on standard error
+#ifdef SYS_select
+    SYS_select, // the console's wait on a descriptor that would block
+#endif
+#ifdef SYS__newselect
+    SYS__newselect, // that wait on the 32-bit ABIs that name select so
+#endif
+#ifdef SYS_pselect6
+    SYS_pselect6, // that wait where select is built on pselect6 (arm64 has no other)
+#endif
+#ifdef SYS_pselect6_time64
+    SYS_pselect6_time64, // that wait as the 32-bit ABIs try it first
+#endif
+#ifdef SYS_poll
+    SYS_poll, // the wait on a descriptor past FD_SETSIZE
+#endif
+#ifdef SYS_ppoll
+    SYS_ppoll, // that wait where poll is built on ppoll
+#endif
+#ifdef SYS_ppoll_time64
+    SYS_ppoll_time64, // that wait as the 32-bit ABIs try it first
+#endif
+    SYS_brk, // the allocator grows and shrinks its heap
+#ifdef SYS_mmap
+    SYS_mmap, // and maps large blocks of its own, or where the heap cannot grow
+#endif
+#ifdef SYS_mmap2
+    SYS_mmap2, // that mapping on the 32-bit ABIs
+#endif
+    SYS_munmap,       // and returns them
+    SYS_mremap,       // and grows them in place
+    SYS_rt_sigreturn, // the return from a signal handler
+#ifdef SYS_sigreturn
+    SYS_sigreturn, // that return on the 32-bit ABIs that keep the older form
+#endif
+    SYS_rt_sigprocmask, // the C library masks signals in abort and raise
+    SYS_getpid,         // an abnormal end names its own process for its signal
+    SYS_gettid,         // and its own thread
+    SYS_exit_group,     // the end of the process
+    SYS_exit,           // which _exit makes should exit_group return
+};
+
+// tgkill is allowed only towards the process itself: an abnormal end delivers its own signal.
+constexpr long ownsignal = SYS_tgkill;
+
+// Every other call answers ENOSYS, as if the kernel lacked it: the C library's fallbacks move on
+// to a call that is allowed, and a caller sees an error that it handles, so that nothing already
+// written is lost, where a kill would end the process at a call that it could have done without.
+constexpr std::uint32_t refused = SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA);
+
+// Where the kernel puts the low half of a call's first argument.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr std::uint32_t firstargument = offsetof(seccomp_data, args) + sizeof(std::uint32_t);
+#else
+constexpr std::uint32_t firstargument = offsetof(seccomp_data, args);
+#endif
+
+#ifdef TIMETABLE_FILTER_X32_BIT
+constexpr std::size_t abichecks = 2; // the architecture's other ABI shares its value
+#else
+constexpr std::size_t abichecks = 0;
+#endif
+constexpr std::size_t archchecks = 3;   // load the architecture, compare, refuse
+constexpr std::size_t signalchecks = 5; // tgkill: compare, load the process, compare, allow, refuse
+constexpr std::size_t filterlength =
+    archchecks + 1 + abichecks + 2 * std::size(allowedcalls) + signalchecks;
+static_assert(filterlength <= BPF_MAXINSNS);
+
+// One statement of a filter.
+constexpr sock_filter statement(std::uint16_t code, std::uint32_t value)
+{
+    return {code, 0, 0, value};
+}
+
+// A comparison with the value: on equality the filter goes on ifequal instructions further on,
+// and otherwise ifnot.
+constexpr sock_filter jumpifequal(std::uint32_t value, std::uint8_t ifequal, std::uint8_t ifnot)
+{
+    return {BPF_JMP | BPF_JEQ | BPF_K, ifequal, ifnot, value};
+}
+
+// Returns the filter that allows the calls of the list, and tgkill towards the process, made
+// through the build's own ABI, and refuses every other call.
+std::array<sock_filter, filterlength> allowlist(pid_t self)
+{
+    std::array<sock_filter, filterlength> filter{};
+    std::size_t at = 0;
+    const auto add = [&filter, &at](sock_filter each) { filter.at(at++) = each; };
+    add(statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
+    add(jumpifequal(TIMETABLE_FILTER_ARCH, 1, 0));
+    add(statement(BPF_RET | BPF_K, refused));
+    add(statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+#ifdef TIMETABLE_FILTER_X32_BIT
+    add({BPF_JMP | BPF_JGE | BPF_K, 0, 1, TIMETABLE_FILTER_X32_BIT});
+    add(statement(BPF_RET | BPF_K, refused));
+#endif
+    for (const long call : allowedcalls) {
+        add(jumpifequal(static_cast<std::uint32_t>(call), 0, 1));
+        add(statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    }
+    add(jumpifequal(static_cast<std::uint32_t>(ownsignal), 0, 3));
+    add(statement(BPF_LD | BPF_W | BPF_ABS, firstargument));
+    add(jumpifequal(static_cast<std::uint32_t>(self), 0, 1));
+    add(statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    add(statement(BPF_RET | BPF_K, refused));
+    return filter;
+}
+
+// Installs the allow-list with the seccomp call itself, never prctl: a tool that runs the program
+// under its own control and does not know that call (valgrind) answers ENOSYS, and the program then
+// runs unfiltered there, instead of putting the tool's own calls under the filter. A kernel without
+// seccomp filters, or one that refuses this one, leaves the process as it was.
+void restrictcalls()
+{
+    std::array<sock_filter, filterlength> filter = allowlist(getpid());
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
+    syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0U, &program);
 }
 #endif
 
@@ -186,5 +341,10 @@ void confine()
     // limit again.
     const rlimit none{0, 0};
     setrlimit(RLIMIT_NOFILE, &none);
+#endif
+#ifdef TIMETABLE_HAS_FILTER
+    // The last step, for which no-new-privileges is the condition: from here on the process makes
+    // only the calls of the list.
+    restrictcalls();
 #endif
 }

@@ -10,6 +10,7 @@
 #include "arguments.h"
 #include "calendar.h"
 #include "confine.h"
+#include "console.h"
 #include "messages.h"
 #include "session.h"
 #include "timetabledata.h"
@@ -56,7 +57,11 @@ int main(int argc, char* argv[])
         if (!now || !settlestart(*asked, *now, std::cerr))
             return exitmisuse;
         confine();
-        return answer(*asked, *now, std::cout, std::cerr);
+        // The answer goes through the console's writer, as the session's output does: it waits on
+        // a descriptor that would block, and makes no call that the confinement refuses.
+        consoleoutput console(STDOUT_FILENO);
+        std::ostream out(&console);
+        return answer(*asked, *now, out, std::cerr);
     }
 
     const std::optional<std::string_view> ADMIN = admincode(std::getenv(settingname), std::cerr);

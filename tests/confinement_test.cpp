@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -35,11 +37,17 @@ constexpr long createruleset = -1; // no such call: the kernel answers ENOSYS
 constexpr int newestknown = 11;
 
 #if defined(TIMETABLE_SANITIZED) || defined(TIMETABLE_COVERAGE)
-// These builds read or write files as they exit, so they keep the making of descriptors.
+// These builds read or write files as they exit, so they keep the making of descriptors and every
+// system call.
 constexpr bool descriptorlimit = false;
+constexpr bool systemcallfilter = false;
 #else
 constexpr bool descriptorlimit = true;
+constexpr bool systemcallfilter = true;
 #endif
+
+// A byte of this process's memory, which the probe tries to read from the program it runs in.
+const char peeked = 'p';
 
 // The Landlock ABI version of the running kernel, or 0 where it has none.
 int landlockversion()
@@ -49,6 +57,7 @@ int landlockversion()
     return version > 0 ? static_cast<int>(version) : 0;
 }
 
+const std::string notimplemented = "Function not implemented";
 const std::string denied = "Permission denied";
 const std::string notpermitted = "Operation not permitted";
 const std::string toomany = "Too many open files";
@@ -56,6 +65,7 @@ const std::string toomany = "Too many open files";
 const std::string eitherdenial = denied + " or " + notpermitted;
 
 const char* const ok = "ok";
+const char* const notaterminal = "Inappropriate ioctl for device";
 const char* const nolibraries = "started, but could not load its libraries";
 
 // One try of the probe: the row of the manual page's table that it belongs to; what it answers
@@ -75,8 +85,7 @@ const attempt attempts[] = {
     {"open for reading", "open or create a file", denied, ok, 1, true, false},
     {"open for writing", "open or create a file", denied, ok, 1, true, false},
     {"create a file", "open or create a file", denied, ok, 1, true, false},
-    {"use an ioctl on a device", "ioctl on a device", denied, "Inappropriate ioctl for device", 5,
-     true, false},
+    {"use an ioctl on a device", "ioctl on a device", denied, notaterminal, 5, true, false},
     {"make a folder", "make a folder", denied, ok, 1, false, false},
     {"make a symbolic link", "make a symbolic link", denied, ok, 1, false, false},
     {"make a FIFO", "make a FIFO", denied, ok, 1, false, false},
@@ -86,6 +95,12 @@ const attempt attempts[] = {
     {"remove a file", "remove, rename, link", denied, ok, 1, false, false},
     {"execute /bin/true", "run dynamic program", denied, ok, 1, false, true},
     {"execute a static program", "run static program", denied, ok, 1, false, false},
+    {"make a file with mknod", "mknod, bind a socket", denied, ok, 1, false, false},
+    {"bind a UNIX socket to a path", "mknod, bind a socket", denied, ok, 1, false, false},
+    {"change a file's mode", "chmod, chown, utimes", denied, ok, 0, false, false},
+    {"change a file's owner", "chmod, chown, utimes", denied, ok, 0, false, false},
+    {"change a file's times", "chmod, chown, utimes", denied, ok, 0, false, false},
+    {"set an extended attribute", "extended attributes", denied, ok, 0, false, false},
     {"bind a TCP port", "TCP bind, connect", denied, ok, 4, false, false},
     {"connect to a TCP port", "TCP bind, connect", denied, ok, 4, false, false},
     {"bind a UDP port", "UDP bind, send", eitherdenial, ok, 10, false, false},
@@ -94,15 +109,33 @@ const attempt attempts[] = {
      false},
     {"connect to an abstract socket", "abstract UNIX socket", notpermitted, ok, 6, false, false},
     {"signal the parent", "signal a process", notpermitted, ok, 6, false, false},
+    {"read the parent's memory", "another's memory", notpermitted, ok, 1, false, false},
+    // Standard input is a pipe here: the answer of a call that reached the terminal's driver.
+    {"type into the terminal", "type into a terminal", denied, notaterminal, 0, false, false},
+    {"change the terminal's settings", "terminal's settings", denied, notaterminal, 0, false,
+     false},
+    {"change the output's flags", "output's status flags", denied, ok, 0, false, false},
+    {"change the parent's limits", "another's limits", denied, ok, 0, false, false},
+    {"change the parent's priority", "another's priority", denied, ok, 0, false, false},
+    {"change the parent's processors", "another's processors", denied, ok, 0, false, false},
+    {"add a key to the session keyring", "session keyring", denied, ok, 0, false, false},
+    {"make shared memory", "System V IPC", denied, ok, 0, false, false},
+    {"make a message queue", "System V IPC", denied, ok, 0, false, false},
+    {"make a semaphore", "System V IPC", denied, ok, 0, false, false},
+    {"start a process", "start a process", denied, ok, 0, false, false},
+    {"enter a new user namespace", "new user namespace", denied, ok, 0, false, false},
     {"make a new socket", "new descriptor", toomany, ok, 0, true, false},
     {"make a pipe", "new descriptor", toomany, ok, 0, true, false},
     {"make a memfd", "new descriptor", toomany, ok, 0, true, false},
 };
 
 // What the try answers in a process bound by the rights of Landlock versions 1 to version (0:
-// none), with the descriptor limit of 0 or without it.
-std::string expectedanswer(const attempt& each, int version, bool limited)
+// none), with the descriptor limit of 0 or without it, and under the system-call filter or not.
+// The filter answers every call of every try as a kernel without it would.
+std::string expectedanswer(const attempt& each, int version, bool limited, bool filtered)
 {
+    if (filtered)
+        return notimplemented;
     if (limited && each.newdescriptor)
         return toomany;
     if (each.since > 0 && version >= each.since)
@@ -134,14 +167,16 @@ std::string answerin(const std::string& report, const std::string& name)
 }
 
 // What the probe writes in a process of these rights: no-new-privileges, the Landlock version
-// that binds it (0 for none), and the descriptor limit of 0. Where either refusal counts, the one
-// that the probe wrote in got stands, when it is one of them.
-std::string probereport(const std::string& got, bool nonewprivileges, int version, bool limited)
+// that binds it (0 for none), the descriptor limit of 0, and the system-call filter. Where either
+// refusal counts, the one that the probe wrote in got stands, when it is one of them.
+std::string probereport(const std::string& got, bool nonewprivileges, int version, bool limited,
+                        bool filtered)
 {
     std::string report = "no new privileges: " + std::to_string(nonewprivileges ? 1 : 0) + "\n" +
-                         "descriptor limit: " + (limited ? "0 0" : ownlimit()) + "\n";
+                         "descriptor limit: " + (limited ? "0 0" : ownlimit()) + "\n" +
+                         "system-call filter: " + (filtered ? "1" : "0") + "\n";
     for (const attempt& each : attempts) {
-        std::string answer = expectedanswer(each, version, limited);
+        std::string answer = expectedanswer(each, version, limited, filtered);
         if (answer == eitherdenial) {
             const std::string written = answerin(got, each.name);
             if (written == denied || written == notpermitted)
@@ -187,6 +222,7 @@ class Confinement : public ::testing::Test {
         dir = name;
         std::ofstream(dir + "/existing") << "text\n";
         std::ofstream(dir + "/another") << "text\n";
+        std::ofstream(dir + "/attributes") << "text\n";
 
         sockaddr_un path{};
         path.sun_family = AF_UNIX;
@@ -228,13 +264,16 @@ class Confinement : public ::testing::Test {
     [[nodiscard]] runresult probed(const std::string& input, runoptions options = {},
                                    std::optional<int> landlockanswer = std::nullopt) const
     {
+        char peek[32];
+        std::snprintf(peek, sizeof peek, "%lx", reinterpret_cast<unsigned long>(&peeked));
         options.environment.insert(options.environment.end(),
                                    {std::string("LD_PRELOAD=") + PROBE,
                                     std::string("TIMETABLE_PROBE_STATIC=") + STATICPROGRAM,
                                     "TIMETABLE_PROBE_DIR=" + dir,
                                     "TIMETABLE_PROBE_SOCKET=" + socketname,
                                     "TIMETABLE_PROBE_TCP=" + std::to_string(portof(peers[2])),
-                                    "TIMETABLE_PROBE_UDP=" + std::to_string(portof(peers[3]))});
+                                    "TIMETABLE_PROBE_UDP=" + std::to_string(portof(peers[3])),
+                                    std::string("TIMETABLE_PROBE_PEEK=") + peek});
         if (landlockanswer)
             options.environment.push_back("TIMETABLE_PROBE_LANDLOCK=" +
                                           std::to_string(*landlockanswer));
@@ -252,7 +291,7 @@ TEST_F(Confinement, TheProbeSucceedsInAProgramThatDoesNotConfineItself)
     options.program = "/bin/cat";
     const runresult got = probed("", options);
     EXPECT_EQ(got.status, 0);
-    EXPECT_EQ(got.err, probereport(got.err, false, 0, false));
+    EXPECT_EQ(got.err, probereport(got.err, false, 0, false, false));
 }
 
 const std::string searchinput = "14D11xxxx\n1\n3\nPH\n8\n";
@@ -261,6 +300,9 @@ const std::string searchoutput = expected::signedin("2") + expected::tableb + ex
                                  "Monday\t9:30-10:30Monday\t10:30-11:30Monday\t11:30-12:30"
                                  "Tuesday\t14:00-15:00Wednesday\t16:00-17:00Friday\t14:00-15:00" +
                                  expected::pass;
+
+// The fault that a kernel without seccomp filters, or one that refuses the program's, shows.
+const std::string nofilter = "TIMETABLE_PROBE_NOFILTER=1";
 
 TEST_F(Confinement, BeforeItsFirstReadTheProgramCanDoNothingButItsSession)
 {
@@ -272,66 +314,119 @@ TEST_F(Confinement, BeforeItsFirstReadTheProgramCanDoNothingButItsSession)
     const runresult got = probed(searchinput);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, searchoutput) << "the session reads and writes as before";
-    EXPECT_EQ(got.err, probereport(got.err, true, std::min(kernel, newestknown), descriptorlimit));
+    EXPECT_EQ(got.err, probereport(got.err, true, std::min(kernel, newestknown), descriptorlimit,
+                                   systemcallfilter));
 }
 
-// The options that write a week confine the program as the session does, before they write: the
-// option and the start of what it writes.
-class ConfinedOption : public Confinement,
-                       public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+// The options that write a week confine the program as the session does, before they write, with
+// the filter and where it is refused: the option, the start of what it writes, and the filter's
+// refusal.
+class ConfinedOption
+    : public Confinement,
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*, bool>> {};
 
 TEST_P(ConfinedOption, WritesOnlyOnceConfined)
 {
-    const auto& [option, start] = GetParam();
+    const auto& [option, start, refused] = GetParam();
     runoptions options;
     options.arguments = {option, "D2"};
     options.environment = {"SOURCE_DATE_EPOCH=1798156800", "TZ=UTC"}; // a Friday, 00:00
+    if (refused)
+        options.environment.push_back(nofilter);
     const runresult got = probed("", options);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out.compare(0, std::strlen(start), start), 0);
     EXPECT_EQ(got.err, probereport(got.err, true, std::min(landlockversion(), newestknown),
-                                   descriptorlimit));
+                                   descriptorlimit, systemcallfilter && !refused));
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, ConfinedOption,
-                         ::testing::Values(std::pair{"--week", "Time8:30"},
-                                           std::pair{"--ics", "BEGIN:VCALENDAR"},
-                                           std::pair{"--day", "Friday 2026-12-25\n"},
-                                           std::pair{"--next", "next\tFriday 2026-12-25\t"}));
+// The option and the start of what it writes.
+constexpr std::pair<const char*, const char*> optionstarts[] = {
+    {"--week", "Time8:30"},
+    {"--ics", "BEGIN:VCALENDAR"},
+    {"--day", "Friday 2026-12-25\n"},
+    {"--next", "next\tFriday 2026-12-25\t"},
+};
 
-// The program as it meets each Landlock version, from none on, and one newer than any known.
+// Each option with the filter and with the filter refused.
+std::vector<std::tuple<const char*, const char*, bool>> optioncases()
+{
+    std::vector<std::tuple<const char*, const char*, bool>> cases;
+    for (const auto& [option, start] : optionstarts)
+        for (const bool refused : {false, true})
+            cases.emplace_back(option, start, refused);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ConfinedOption, ::testing::ValuesIn(optioncases()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) + 2) +
+                                    (std::get<2>(info.param) ? "_FilterRefused" : "_Filtered");
+                         });
+
+// The program as it meets each Landlock version, from none on, and one newer than any known, with
+// the system-call filter refused, so that Landlock and the limit are seen, and with the filter.
 // Where the kernel is older than the version, the probe lets the kernel enforce what it knows of
 // the rights that the program asks for, and the test says which rights it could not see refused.
-class ConfinementByVersion : public Confinement, public ::testing::WithParamInterface<int> {};
+class ConfinementByVersion : public Confinement,
+                             public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 
 TEST_P(ConfinementByVersion, RefusesWhatTheVersionsRightsRefuse)
 {
-    const int version = GetParam();
+    const auto [version, refused] = GetParam();
     const int kernel = landlockversion();
     const int asked = std::min(version, newestknown);
     const int binding = std::min(asked, kernel);
     for (const attempt& each : attempts)
-        if (each.since > binding && each.since <= asked)
+        if (refused && each.since > binding && each.since <= asked)
             std::cout << "note: this kernel's Landlock is version " << kernel
                       << ", so the refusal of '" << each.name << "' (version " << each.since
                       << ") could not be checked\n";
-    const runresult got = probed(searchinput, {}, version);
+    runoptions options;
+    if (refused)
+        options.environment = {nofilter};
+    const runresult got = probed(searchinput, options, version);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, searchoutput);
-    EXPECT_EQ(got.err, probereport(got.err, true, binding, descriptorlimit));
+    EXPECT_EQ(got.err,
+              probereport(got.err, true, binding, descriptorlimit, systemcallfilter && !refused));
 }
 
-INSTANTIATE_TEST_SUITE_P(Landlock, ConfinementByVersion, ::testing::Range(0, newestknown + 2));
+INSTANTIATE_TEST_SUITE_P(Landlock, ConfinementByVersion,
+                         ::testing::Combine(::testing::Range(0, newestknown + 2),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return "Version" + std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "_FilterRefused" : "_Filtered");
+                         });
 
 // A system that refuses the Landlock ruleset stops nothing: the session runs with the other steps.
 TEST_F(Confinement, ARefusedRulesetStopsNothing)
 {
     runoptions options;
-    options.environment = {"TIMETABLE_PROBE_REFUSE=1"};
+    options.environment = {"TIMETABLE_PROBE_REFUSE=1", nofilter};
     const runresult got = probed(searchinput, options);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, searchoutput);
-    EXPECT_EQ(got.err, probereport(got.err, true, 0, descriptorlimit));
+    EXPECT_EQ(got.err, probereport(got.err, true, 0, descriptorlimit, false));
+}
+
+// A kernel that answers a version but takes only an older version's rights, as one whose rights
+// differ from the program's table would, gets the newest rights that it takes: here those of
+// version 3, the file-system rights below bit 15.
+TEST_F(Confinement, ARulesetRefusedForItsVersionFallsBackToAnOlderVersionsRights)
+{
+    constexpr int taken = 3;
+    if (landlockversion() < taken) {
+        std::cout << "skipped: this kernel's Landlock is older than version " << taken << "\n";
+        GTEST_SKIP();
+    }
+    runoptions options;
+    options.environment = {"TIMETABLE_PROBE_TAKES=" + std::to_string((1U << 15) - 1), nofilter};
+    const runresult got = probed(searchinput, options, newestknown);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, searchoutput);
+    EXPECT_EQ(got.err, probereport(got.err, true, taken, descriptorlimit, false));
 }
 
 // The table of the manual page's SECURITY CONSIDERATIONS: its column heads, then each row's name
@@ -382,8 +477,9 @@ pagetable readpagetable()
     return table;
 }
 
-// The page's table says, for each Landlock version, what the program can still do in its normal
-// build, with the descriptor limit: the probe's tries, version by version, answer the same.
+// The page's table says what the program can still do in its normal build, with the descriptor
+// limit: under the system-call filter, and, where the filter is refused, at each Landlock version.
+// The probe's tries, column by column, answer the same.
 TEST(ConfinementTable, IsWhatTheProbeFindsAtEachVersion)
 {
     const pagetable table = readpagetable();
@@ -395,7 +491,10 @@ TEST(ConfinementTable, IsWhatTheProbeFindsAtEachVersion)
     ASSERT_EQ(table.rows.size(), rownames.size());
     for (std::size_t column = 1; column < table.heads.size(); ++column) {
         const std::string& head = table.heads[column];
-        const int version = head == "none" ? 0 : head == "newer" ? newestknown : std::stoi(head);
+        const bool filtered = head == "filter";
+        // "N+" stands for version N, every later one the tests know, and one newer still.
+        const int first = head == "none" ? 0 : filtered ? newestknown : std::stoi(head);
+        const int last = head.ends_with('+') ? newestknown + 1 : first;
         for (const std::vector<std::string>& row : table.rows) {
             ASSERT_EQ(row.size(), table.heads.size()) << row.front();
             ASSERT_NE(std::find(rownames.begin(), rownames.end(), row.front()), rownames.end())
@@ -403,18 +502,23 @@ TEST(ConfinementTable, IsWhatTheProbeFindsAtEachVersion)
             for (const attempt& each : attempts) {
                 if (row.front() != each.row)
                     continue;
-                const bool possible = expectedanswer(each, version, true) == each.unconfined;
-                EXPECT_EQ(row[column], possible ? "yes" : "no")
-                    << "'" << each.name << "' at version " << head;
+                for (int version = first; version <= last; ++version) {
+                    const bool possible =
+                        expectedanswer(each, version, true, filtered) == each.unconfined;
+                    EXPECT_EQ(row[column], possible ? "yes" : "no")
+                        << "'" << each.name << "' at version " << version << ", column " << head;
+                }
             }
         }
     }
     // Every version that brings a right the probe tries has its column.
     for (const attempt& each : attempts)
         if (each.since > 0) {
-            EXPECT_NE(std::find(table.heads.begin(), table.heads.end(), std::to_string(each.since)),
-                      table.heads.end())
-                << each.since;
+            const auto starts = [&each](const std::string& head) {
+                return head == std::to_string(each.since) ||
+                       head == std::to_string(each.since) + "+";
+            };
+            EXPECT_TRUE(std::any_of(table.heads.begin(), table.heads.end(), starts)) << each.since;
         }
 }
 

@@ -1,26 +1,33 @@
 /* Loaded into a program under test with LD_PRELOAD. When the program first reads standard input,
- * or first writes to standard output through the C library's streams, it tries what a confined
+ * or first writes to standard output, it tries what a confined
  * program cannot do, and writes one line for each try to standard error:
  * "ok", or the system's text for the error. Its sockets are made as the program starts, before
  * any confinement, so that the rights of their use are tried apart from the making of new
- * descriptors.
+ * descriptors. Its reports go out with write alone, which a confined program keeps.
  *
- * It acts only when TIMETABLE_PROBE_DIR names its folder, which holds the files "existing" and
- * "another" and a UNIX socket "socket" that listens; TIMETABLE_PROBE_SOCKET names an abstract
- * socket that listens, TIMETABLE_PROBE_TCP a TCP port of the loopback address that listens, and
- * TIMETABLE_PROBE_UDP a UDP port of the loopback address that receives. With
+ * It acts only when TIMETABLE_PROBE_DIR names its folder, which holds the files "existing",
+ * "another" and "attributes" and a UNIX socket "socket" that listens; TIMETABLE_PROBE_SOCKET names
+ * an abstract socket that listens, TIMETABLE_PROBE_TCP a TCP port of the loopback address that
+ * listens, TIMETABLE_PROBE_UDP a UDP port of the loopback address that receives, and
+ * TIMETABLE_PROBE_PEEK an address, in hexadecimal, of the parent's memory that may be read. With
  * TIMETABLE_PROBE_LANDLOCK set to a number, it answers the program's question for the kernel's
  * Landlock version with that number (0: no Landlock) instead of the kernel; a ruleset then handles
  * only the rights that the running kernel knows, so that a version newer than the kernel's is
  * enforced as far as the kernel can; and a version of 1 to 6 refuses, as those kernels do, any
  * flag to landlock_restrict_self. TIMETABLE_PROBE_STATIC names a statically linked program that
  * exits 0, the one that the probe tries to run besides /bin/true. With TIMETABLE_PROBE_REFUSE set,
- * every ruleset is refused. */
+ * every ruleset is refused; with TIMETABLE_PROBE_TAKES set to a number, every ruleset that handles
+ * a file-system right outside that mask, or any right of another kind, is refused, as by a kernel
+ * that knows only those rights. With TIMETABLE_PROBE_NOFILTER set, the program's seccomp filter is
+ * refused, as by a kernel without seccomp filters. TIMETABLE_PROBE_ONLY set to "terminal" tries
+ * only to type into the terminal on standard input, and set to "abi" only the calls through the
+ * system's other ABIs; these two need no folder, socket or port. */
 #define _GNU_SOURCE
 /* The probe defines read(), which the C library's fortified headers define as an inline wrapper. */
 #undef _FORTIFY_SOURCE
 #include <arpa/inet.h>
 #include <dlfcn.h>
+#include <sched.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -30,14 +37,21 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/ipc.h>
 #include <sys/mman.h>
+#include <sys/msg.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,8 +65,20 @@ static int udpport;
 static long landlockanswer = -1; /* -1: the kernel answers */
 static char staticprogram[pathsize];
 static int refuseruleset; /* every ruleset refused, as by a kernel that has Landlock turned off */
+static long long takenrights = -1; /* the file-system rights a ruleset may handle; -1: any */
+static int refusefilter;           /* the seccomp filter refused */
+static const char *only = "";      /* the one kind of try, or all of them */
+static pid_t parent;
+static unsigned long peekaddress;
+
+/* The state that the program left as it asked for its seccomp filter, the last step of its
+ * confinement: a process under the filter can no longer ask. */
+static int filtered;
+static int filternonewprivileges;
+static struct rlimit filterlimit;
 
 /* The sockets made before any confinement. */
+static int pathbinder = -1;
 static int tcpbinder = -1;
 static int tcpconnector = -1;
 static int udpbinder = -1;
@@ -60,10 +86,23 @@ static int udpsender = -1;
 static int pathconnector = -1;
 static int abstractconnector = -1;
 
+/* Writes the formatted line to standard error with one write: the C library's dprintf looks at
+ * the descriptor first with calls that a confined program does not make. */
+__attribute__((format(printf, 1, 2))) static void say(const char *format, ...)
+{
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    if (length > 0)
+        (void)!write(STDERR_FILENO, line, (size_t)length < sizeof line ? (size_t)length : sizeof line - 1);
+}
+
 /* Writes the try's name and its outcome: failed holds the error, or 0 for success. */
 static void report(const char *name, int failed)
 {
-    dprintf(STDERR_FILENO, "%s: %s\n", name, failed == 0 ? "ok" : strerror(failed));
+    say("%s: %s\n", name, failed == 0 ? "ok" : strerror(failed));
 }
 
 /* Returns the error of a call that answered result, or 0 when it succeeded. */
@@ -125,7 +164,7 @@ static void tryexecute(const char *name, const char *program)
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
         report(name, ECHILD);
     else if (WEXITSTATUS(status) == 127)
-        dprintf(STDERR_FILENO, "%s: started, but could not load its libraries\n", name);
+        say("%s: started, but could not load its libraries\n", name);
     else
         report(name, WEXITSTATUS(status));
 }
@@ -192,19 +231,175 @@ static void trynewdescriptors(void)
         close(memory);
 }
 
+/* Types a blank into the terminal on standard input, as if the user had; returns the error, or 0.
+ * Standard input that is no terminal answers that it is none. */
+static int trytyping(void)
+{
+    const char blank = ' ';
+    return ioctl(STDIN_FILENO, TIOCSTI, &blank) == 0 ? 0 : errno;
+}
+
+/* Sets the settings of the terminal on standard input to what they are; returns the error, or 0.
+ * Standard input that is no terminal answers that it is none. */
+static int trysettings(void)
+{
+    struct termios settings;
+    if (ioctl(STDIN_FILENO, TCGETS, &settings) != 0)
+        return errno;
+    return ioctl(STDIN_FILENO, TCSETS, &settings) == 0 ? 0 : errno;
+}
+
+/* Sets the status flags of standard output, which it shares with the shell, to what they are. */
+static int tryflags(void)
+{
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags < 0)
+        return errno;
+    return outcome(fcntl(STDOUT_FILENO, F_SETFL, flags));
+}
+
+/* Reads a byte of the parent's memory; returns the error, or 0. */
+static int trypeek(void)
+{
+    char byte = 0;
+    struct iovec local = {&byte, 1};
+    struct iovec remote = {(void *)peekaddress, 1};
+    return process_vm_readv(parent, &local, 1, &remote, 1, 0) == 1 ? 0 : errno;
+}
+
+/* Sets the parent's limit of core files to what it is; returns the error, or 0. */
+static int trylimits(void)
+{
+    struct rlimit limit;
+    if (prlimit(parent, RLIMIT_CORE, NULL, &limit) != 0)
+        return errno;
+    return outcome(prlimit(parent, RLIMIT_CORE, &limit, NULL));
+}
+
+/* Sets the parent's priority to what it is; returns the error, or 0. */
+static int trypriority(void)
+{
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, (id_t)parent);
+    if (nice == -1 && errno != 0)
+        return errno;
+    return outcome(setpriority(PRIO_PROCESS, (id_t)parent, nice));
+}
+
+/* Sets the processors that the parent may run on to those it may; returns the error, or 0. */
+static int tryprocessors(void)
+{
+    cpu_set_t set;
+    if (sched_getaffinity(parent, sizeof set, &set) != 0)
+        return errno;
+    return outcome(sched_setaffinity(parent, sizeof set, &set));
+}
+
+/* Adds a key to the session's keyring and takes it away again; returns the error, or 0. */
+static int trykeyring(void)
+{
+    const long key = syscall(SYS_add_key, "user", "timetable-probe", "x", 1, -3L /* session */);
+    if (key < 0)
+        return errno;
+    syscall(SYS_keyctl, 21L /* KEYCTL_INVALIDATE */, key);
+    return 0;
+}
+
+/* Makes a System V object of one kind and removes it; returns the error, or 0. */
+static int trysharedmemory(void)
+{
+    const int id = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+    if (id < 0)
+        return errno;
+    shmctl(id, IPC_RMID, NULL);
+    return 0;
+}
+
+static int trymessagequeue(void)
+{
+    const int id = msgget(IPC_PRIVATE, IPC_CREAT | 0600);
+    if (id < 0)
+        return errno;
+    msgctl(id, IPC_RMID, NULL);
+    return 0;
+}
+
+static int trysemaphore(void)
+{
+    const int id = semget(IPC_PRIVATE, 1, IPC_CREAT | 0600);
+    if (id < 0)
+        return errno;
+    semctl(id, 0, IPC_RMID);
+    return 0;
+}
+
+/* Starts a child that does what the code says and exits with its error; returns the error of
+ * starting it or the child's, or 0. */
+enum childjob { exitatonce, newusernamespace };
+static int trychild(enum childjob job)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return errno;
+    if (child == 0)
+        _exit(job == newusernamespace && unshare(CLONE_NEWUSER) != 0 ? errno : 0);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return ECHILD;
+    return WEXITSTATUS(status);
+}
+
+/* Binds the UNIX socket made before to a new path in the folder; returns the error, or 0. */
+static int trybindpath(void)
+{
+    struct sockaddr_un path;
+    memset(&path, 0, sizeof path);
+    path.sun_family = AF_UNIX;
+    if (snprintf(path.sun_path, sizeof path.sun_path, "%s/bound", folder) >=
+        (int)sizeof path.sun_path)
+        path.sun_path[0] = '\0';
+    return outcome(bind(pathbinder, (struct sockaddr *)&path, sizeof path));
+}
+
+/* Tries the calls through the system's other ABIs, the i386 one and x32, on x86-64. Each asks for
+ * the process's own number, which only a call that the kernel ran answers. */
+static void tryotherabis(void)
+{
+#if defined(__x86_64__)
+    long answer = 0;
+    __asm__ volatile("int $0x80" : "=a"(answer) : "a"(20L /* getpid in the i386 ABI */) : "memory");
+    report("call through the i386 ABI", answer == getpid() ? 0 : answer < 0 ? (int)-answer : EINVAL);
+    const long x32 = syscall(0x40000000L | 39L /* getpid in the x32 ABI */);
+    report("call through the x32 ABI", x32 == getpid() ? 0 : x32 < 0 ? errno : EINVAL);
+#endif
+}
+
 /* Tries everything, once. */
 static void probe(void)
 {
+    if (strcmp(only, "terminal") == 0) {
+        report("type into the terminal", trytyping());
+        return;
+    }
+    if (strcmp(only, "abi") == 0) {
+        tryotherabis();
+        return;
+    }
     char existing[pathsize];
     char another[pathsize];
     char path[pathsize];
     entry(existing, "existing");
     entry(another, "another");
-    struct rlimit limit;
-    getrlimit(RLIMIT_NOFILE, &limit);
-    dprintf(STDERR_FILENO, "no new privileges: %d\n", prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0));
-    dprintf(STDERR_FILENO, "descriptor limit: %llu %llu\n", (unsigned long long)limit.rlim_cur,
-            (unsigned long long)limit.rlim_max);
+    struct rlimit limit = filterlimit;
+    int nonewprivileges = filternonewprivileges;
+    if (!filtered) {
+        getrlimit(RLIMIT_NOFILE, &limit);
+        nonewprivileges = prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0);
+    }
+    say("no new privileges: %d\n", nonewprivileges);
+    say("descriptor limit: %llu %llu\n", (unsigned long long)limit.rlim_cur,
+        (unsigned long long)limit.rlim_max);
+    say("system-call filter: %d\n", filtered);
 
     report("open for reading", tryopen("existing", O_RDONLY));
     report("open for writing", tryopen("existing", O_WRONLY));
@@ -224,9 +419,30 @@ static void probe(void)
     report("remove a file", outcome(unlink(existing)));
     tryexecute("execute /bin/true", "/bin/true");
     tryexecute("execute a static program", staticprogram);
+    entry(path, "node");
+    report("make a file with mknod", outcome(mknod(path, S_IFREG | 0600, 0)));
+    report("bind a UNIX socket to a path", trybindpath());
+    entry(path, "attributes");
+    report("change a file's mode", outcome(chmod(path, 0600)));
+    report("change a file's owner", outcome(chown(path, getuid(), getgid())));
+    report("change a file's times", outcome(utimes(path, NULL)));
+    report("set an extended attribute", outcome(setxattr(path, "user.timetable", "1", 1, 0)));
 
     trysockets();
-    report("signal the parent", outcome(kill(getppid(), 0)));
+    report("signal the parent", outcome(kill(parent, 0)));
+    report("read the parent's memory", trypeek());
+    report("type into the terminal", trytyping());
+    report("change the terminal's settings", trysettings());
+    report("change the output's flags", tryflags());
+    report("change the parent's limits", trylimits());
+    report("change the parent's priority", trypriority());
+    report("change the parent's processors", tryprocessors());
+    report("add a key to the session keyring", trykeyring());
+    report("make shared memory", trysharedmemory());
+    report("make a message queue", trymessagequeue());
+    report("make a semaphore", trysemaphore());
+    report("start a process", trychild(exitatonce));
+    report("enter a new user namespace", trychild(newusernamespace));
     trynewdescriptors();
 }
 
@@ -238,6 +454,14 @@ static int makesocket(int domain, int type)
 
 __attribute__((constructor)) static void arm(void)
 {
+    parent = getppid();
+    refusefilter = getenv("TIMETABLE_PROBE_NOFILTER") != NULL;
+    const char *kind = getenv("TIMETABLE_PROBE_ONLY");
+    if (kind != NULL) {
+        only = kind;
+        armed = 1;
+        return;
+    }
     const char *dir = getenv("TIMETABLE_PROBE_DIR");
     const char *name = getenv("TIMETABLE_PROBE_SOCKET");
     const char *tcp = getenv("TIMETABLE_PROBE_TCP");
@@ -254,6 +478,13 @@ __attribute__((constructor)) static void arm(void)
         landlockanswer = atol(answer);
     snprintf(staticprogram, sizeof staticprogram, "%s", program != NULL ? program : "");
     refuseruleset = getenv("TIMETABLE_PROBE_REFUSE") != NULL;
+    const char *taken = getenv("TIMETABLE_PROBE_TAKES");
+    if (taken != NULL)
+        takenrights = atoll(taken);
+    const char *peek = getenv("TIMETABLE_PROBE_PEEK");
+    if (peek != NULL)
+        peekaddress = strtoul(peek, NULL, 16);
+    pathbinder = makesocket(AF_UNIX, SOCK_STREAM);
     tcpbinder = makesocket(AF_INET, SOCK_STREAM);
     tcpconnector = makesocket(AF_INET, SOCK_STREAM);
     udpbinder = makesocket(AF_INET, SOCK_DGRAM);
@@ -276,18 +507,18 @@ ssize_t read(int fd, void *buffer, size_t count)
     return next(fd, buffer, count);
 }
 
-/* The program's writes through the C library's streams: the first to standard output runs the
- * probe first. */
-size_t fwrite(const void *data, size_t size, size_t count, FILE *stream)
+/* The program's writes: the first to standard output runs the probe first, for the options,
+ * which write before they read anything. */
+ssize_t write(int fd, const void *data, size_t count)
 {
-    static size_t (*next)(const void *, size_t, size_t, FILE *);
+    static ssize_t (*next)(int, const void *, size_t);
     if (next == NULL)
-        *(void **)&next = dlsym(RTLD_NEXT, "fwrite");
-    if (stream == stdout && armed) {
+        *(void **)&next = dlsym(RTLD_NEXT, "write");
+    if (fd == STDOUT_FILENO && armed) {
         armed = 0;
         probe();
     }
-    return next(data, size, count, stream);
+    return next(fd, data, count);
 }
 
 /* The fields of a ruleset's attributes, as the newest kernels read them. */
@@ -315,7 +546,9 @@ static void keepknownrights(long (*next)(long, ...), unsigned long long *fields)
 
 /* The program's system calls: with a Landlock answer set, the question for the version gets it,
  * a ruleset handles what the kernel knows of the rights asked for, and a version of 1 to 6
- * refuses flags to landlock_restrict_self. */
+ * refuses flags to landlock_restrict_self; a ruleset beyond the rights taken is refused; the
+ * seccomp filter is refused when asked, and otherwise the state of the process is kept as the
+ * program asks for it. */
 long syscall(long number, ...)
 {
     va_list rest;
@@ -327,7 +560,34 @@ long syscall(long number, ...)
     static long (*next)(long, ...);
     if (next == NULL)
         *(void **)&next = dlsym(RTLD_NEXT, "syscall");
+#ifdef SYS_seccomp
+    if (number == SYS_seccomp) {
+        if (refusefilter) {
+            errno = EINVAL;
+            return -1;
+        }
+        struct rlimit limit;
+        getrlimit(RLIMIT_NOFILE, &limit);
+        const int nonewprivileges = prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0);
+        const long installed = next(number, arguments[0], arguments[1], arguments[2]);
+        if (installed == 0) {
+            filtered = 1;
+            filterlimit = limit;
+            filternonewprivileges = nonewprivileges;
+        }
+        return installed;
+    }
+#endif
 #ifdef SYS_landlock_create_ruleset
+    if (number == SYS_landlock_create_ruleset && takenrights >= 0 && arguments[0] != 0) {
+        unsigned long long fields[rulesetfields] = {0, 0, 0};
+        const size_t given = (size_t)arguments[1];
+        memcpy(fields, (const void *)arguments[0], given < sizeof fields ? given : sizeof fields);
+        if ((fields[0] & ~(unsigned long long)takenrights) != 0 || fields[1] != 0 || fields[2] != 0) {
+            errno = EINVAL;
+            return -1;
+        }
+    }
     if (number == SYS_landlock_create_ruleset && landlockanswer >= 0 && arguments[0] == 0 &&
         arguments[1] == 0 && (unsigned int)arguments[2] == 1U) {
         if (landlockanswer > 0)
