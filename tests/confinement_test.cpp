@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -12,11 +14,14 @@
 #include <iostream>
 #include <netinet/in.h>
 #include <optional>
+#include <poll.h>
+#include <pty.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
@@ -428,6 +433,202 @@ TEST_F(Confinement, ARulesetRefusedForItsVersionFallsBackToAnOlderVersionsRights
     EXPECT_EQ(got.out, searchoutput);
     EXPECT_EQ(got.err, probereport(got.err, true, taken, descriptorlimit, false));
 }
+
+// Options of the probe that set no try up: the program runs as it would without it, but for what
+// the variable asks the probe to fake.
+runoptions withprobe(std::vector<std::string> environment)
+{
+    runoptions options;
+    options.environment = std::move(environment);
+    options.environment.push_back(std::string("LD_PRELOAD=") + PROBE);
+    return options;
+}
+
+// Conversions to local time are made before the confinement: with the time zone a file of the
+// system, or the system's own zone with TZ unset, the options write the same with the filter and
+// with it refused, and in the zone of the file. At 23:00 UTC, it is already the next day in India.
+TEST(ConfinedTimeZone, IsReadBeforeTheConfinement)
+{
+    const char* const zonefile = "/usr/share/zoneinfo/Asia/Kolkata";
+    if (access(zonefile, R_OK) != 0) {
+        std::cout << "skipped: " << zonefile << " is missing (scripts/test installs tzdata)\n";
+        GTEST_SKIP();
+    }
+    const std::string thursdaylate = "SOURCE_DATE_EPOCH=1798153200"; // 2026-12-24 23:00 UTC
+    for (const bool refused : {false, true}) {
+        for (const char* const option : {"--day", "--next"}) {
+            std::vector<std::string> refusal;
+            if (refused)
+                refusal.push_back("TIMETABLE_PROBE_NOFILTER=1");
+            runoptions unset = withprobe(refusal);
+            unset.arguments = {option, "D2"};
+            unset.environment.push_back(thursdaylate);
+            runoptions system = unset;
+            system.environment.emplace_back("TZ=:/etc/localtime");
+            runoptions india = unset;
+            india.environment.emplace_back("TZ=Asia/Kolkata");
+            // With TZ unset the program must not see it from the environment it runs in.
+            const char* const outer = std::getenv("TZ");
+            const std::string kept = outer != nullptr ? outer : "";
+            unsetenv("TZ");
+            const runresult withoutzone = runprogram("", unset);
+            if (outer != nullptr)
+                setenv("TZ", kept.c_str(), 1);
+            const runresult withsystem = runprogram("", system);
+            const runresult inindia = runprogram("", india);
+            EXPECT_EQ(withoutzone.status, 0);
+            EXPECT_EQ(withoutzone.out, withsystem.out) << option << (refused ? ", refused" : "");
+            EXPECT_EQ(inindia.status, 0);
+            EXPECT_NE(inindia.out.find("Friday 2026-12-25"), std::string::npos)
+                << option << (refused ? ", refused" : "") << ": " << inindia.out;
+        }
+    }
+}
+
+// The program on a pseudo-terminal that is its controlling terminal, with the probe loaded, until
+// the probe's line for the try has come; returns what followed the try's name on that line.
+std::string onterminal(const std::string& name, const std::vector<std::string>& environment)
+{
+    int master = -1;
+    const std::string path = programpath();
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return "forkpty failed";
+    if (pid == 0) {
+        for (const std::string& entry : environment)
+            putenv(const_cast<char*>(entry.c_str())); // NOLINT: putenv's own form
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::string start = name + ": ";
+    std::string screen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string answer = "no answer in time";
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::size_t at = screen.find(start);
+        const std::size_t end = at == std::string::npos ? at : screen.find("\r\n", at);
+        if (end != std::string::npos) {
+            answer = screen.substr(at + start.size(), end - at - start.size());
+            break;
+        }
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        char chunk[4096];
+        const ssize_t got = read(master, chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        screen.append(chunk, static_cast<std::size_t>(got));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(master);
+    return answer;
+}
+
+// The terminal's input takes text only from a process that is not under the filter: first shown
+// possible with the filter refused, so that the refusal is the filter's.
+TEST(ConfinedTerminal, CannotBeTypedInto)
+{
+    const std::string name = "type into the terminal";
+    const std::string probe = std::string("LD_PRELOAD=") + PROBE;
+    const std::string typing = "TIMETABLE_PROBE_ONLY=terminal";
+    const std::string unfiltered = onterminal(name, {probe, typing, "TIMETABLE_PROBE_NOFILTER=1"});
+    if (unfiltered != ok) {
+        std::cout << "skipped: this kernel refuses TIOCSTI to every process (" << unfiltered
+                  << ")\n";
+        GTEST_SKIP();
+    }
+    EXPECT_EQ(onterminal(name, {probe, typing}), systemcallfilter ? notimplemented : ok);
+}
+
+#if defined(__x86_64__)
+// True when this kernel runs a call through the i386 ABI: a child asks for its own number, so
+// that a kernel that faults on the call ends the child alone.
+bool i386offered()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        long answer = 0;
+        __asm__ volatile("int $0x80"
+                         : "=a"(answer)
+                         : "a"(20L) // getpid in the i386 ABI
+                         : "memory", "r8", "r9", "r10", "r11");
+        _exit(answer == getpid() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// True when this kernel runs a call of the x32 ABI.
+bool x32offered()
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
+    return syscall(0x40000000L | 39L) == getpid(); // getpid in the x32 ABI
+}
+
+// A call made through another ABI than the program's is refused, where the kernel offers that ABI.
+TEST(ConfinedABI, CallsThroughAnotherABIAreRefused)
+{
+    const struct {
+        const char* name;
+        bool offered;
+    } abis[] = {{"call through the i386 ABI", i386offered()},
+                {"call through the x32 ABI", x32offered()}};
+    const runresult filtered = runprogram("", withprobe({"TIMETABLE_PROBE_ONLY=abi"}));
+    const runresult refused =
+        runprogram("", withprobe({"TIMETABLE_PROBE_ONLY=abi", "TIMETABLE_PROBE_NOFILTER=1"}));
+    for (const auto& abi : abis) {
+        if (!abi.offered) {
+            std::cout << "note: this kernel does not offer the ABI, so the refusal of '" << abi.name
+                      << "' could not be seen\n";
+            continue;
+        }
+        EXPECT_EQ(answerin(refused.err, abi.name), ok) << "without the filter";
+        EXPECT_EQ(answerin(filtered.err, abi.name), systemcallfilter ? notimplemented : ok);
+    }
+}
+#endif
+
+#ifndef TIMETABLE_SANITIZED
+// Under valgrind, which does not know the seccomp call and answers it ENOSYS, the program runs
+// unfiltered, as on a kernel without filters: its output is the same under memcheck and
+// callgrind, callgrind writes its counts, and memcheck's pipes for its debugger are gone again.
+TEST(ConfinedUnderValgrind, RunsAsWithoutIt)
+{
+    const char* const valgrind = "/usr/bin/valgrind";
+    if (access(valgrind, X_OK) != 0) {
+        std::cout << "skipped: valgrind is not installed (scripts/test installs it)\n";
+        GTEST_SKIP();
+    }
+    char name[] = "/tmp/timetable-valgrind-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string dir = name;
+    const std::string counts = dir + "/callgrind.out";
+    const std::vector<std::vector<std::string>> tools = {
+        {"--tool=memcheck", "--error-exitcode=99", "--vgdb-prefix=" + dir + "/vgdb-pipe"},
+        {"--tool=callgrind", "--callgrind-out-file=" + counts},
+    };
+    for (const std::vector<std::string>& tool : tools) {
+        runoptions options;
+        options.program = valgrind;
+        options.timeoutseconds = 120;
+        options.arguments = {"-q"};
+        options.arguments.insert(options.arguments.end(), tool.begin(), tool.end());
+        options.arguments.push_back(programpath());
+        const runresult got = runprogram(searchinput, options);
+        EXPECT_EQ(got.status, 0) << tool.front() << ": " << got.err;
+        EXPECT_EQ(got.out, searchoutput) << tool.front();
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"callgrind.out"});
+    EXPECT_GT(std::filesystem::file_size(counts), 0U);
+    std::filesystem::remove_all(dir);
+}
+#endif
 
 // The table of the manual page's SECURITY CONSIDERATIONS: its column heads, then each row's name
 // and cells, as the page writes them.

@@ -361,14 +361,20 @@ static int trybindpath(void)
     return outcome(bind(pathbinder, (struct sockaddr *)&path, sizeof path));
 }
 
-/* Tries the calls through the system's other ABIs, the i386 one and x32, on x86-64. Each asks for
- * the process's own number, which only a call that the kernel ran answers. */
+/* Tries the calls through the system's other ABIs, the i386 one and x32, on x86-64. The i386 call
+ * is umask, whose number is that of exit in the program's own ABI, so that a filter that looked
+ * at the number alone would let it through; it sets the mask that is set, and answers it. */
 static void tryotherabis(void)
 {
 #if defined(__x86_64__)
+    const mode_t mask = umask(0);
+    umask(mask);
     long answer = 0;
-    __asm__ volatile("int $0x80" : "=a"(answer) : "a"(20L /* getpid in the i386 ABI */) : "memory");
-    report("call through the i386 ABI", answer == getpid() ? 0 : answer < 0 ? (int)-answer : EINVAL);
+    __asm__ volatile("int $0x80"
+                     : "=a"(answer)
+                     : "a"(60L /* umask in the i386 ABI */), "b"((long)mask)
+                     : "memory", "r8", "r9", "r10", "r11");
+    report("call through the i386 ABI", answer == (long)mask ? 0 : answer < 0 ? (int)-answer : EINVAL);
     const long x32 = syscall(0x40000000L | 39L /* getpid in the x32 ABI */);
     report("call through the x32 ABI", x32 == getpid() ? 0 : x32 < 0 ? errno : EINVAL);
 #endif
