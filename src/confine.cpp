@@ -189,8 +189,9 @@ void restrictwithlandlock()
 // there. None names a path, and ioctl is not among them. The reads and writes are allowed whatever
 // their arguments, so that the kernel's cache of a filter's verdicts keeps them on its fast path.
 constexpr long allowedcalls[] = {
-    SYS_read,  // the console's input
-    SYS_write, // standard output, and the messages on standard error
+    SYS_read,   // the console's input
+    SYS_write,  // standard output, and the messages on standard error
+    SYS_writev, // the C library's message before an abnormal end
 #ifdef SYS_select
     SYS_select, // the console's wait on a descriptor that would block
 #endif
@@ -219,8 +220,17 @@ constexpr long allowedcalls[] = {
 #ifdef SYS_mmap2
     SYS_mmap2, // that mapping on the 32-bit ABIs
 #endif
-    SYS_munmap,       // and returns them
-    SYS_mremap,       // and grows them in place
+    SYS_munmap, // and returns them
+    SYS_mremap, // and grows them in place
+#ifdef SYS_getrandom
+    SYS_getrandom, // the allocator seeds, at its first use, the key by which it tells a block
+                   // freed twice (with libc++ that use comes after the confinement)
+#endif
+    SYS_futex, // the libraries' locks and one-time initialisations, as libc++'s std::endl meets
+               // them: the C library ends the process when the call fails
+#ifdef SYS_futex_time64
+    SYS_futex_time64, // those as the 32-bit ABIs try them first
+#endif
     SYS_rt_sigreturn, // the return from a signal handler
 #ifdef SYS_sigreturn
     SYS_sigreturn, // that return on the 32-bit ABIs that keep the older form

@@ -602,6 +602,15 @@ TEST(ConfinedUnderValgrind, RunsAsWithoutIt)
         std::cout << "skipped: valgrind is not installed (scripts/test installs it)\n";
         GTEST_SKIP();
     }
+    runoptions look;
+    look.program = valgrind;
+    look.timeoutseconds = 120;
+    look.arguments = {"-q", programpath(), "--version"};
+    const runresult looked = runprogram("", look);
+    if (looked.err.find("debuginfo reader") != std::string::npos) {
+        std::cout << "skipped: this valgrind cannot read the program's debugging information\n";
+        GTEST_SKIP();
+    }
     char name[] = "/tmp/timetable-valgrind-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     const std::string dir = name;
