@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
@@ -270,6 +271,7 @@ class Confinement : public ::testing::Test {
                                    std::optional<int> landlockanswer = std::nullopt) const
     {
         char peek[32];
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the address is the value
         std::snprintf(peek, sizeof peek, "%lx", reinterpret_cast<unsigned long>(&peeked));
         options.environment.insert(options.environment.end(),
                                    {std::string("LD_PRELOAD=") + PROBE,
@@ -328,11 +330,13 @@ TEST_F(Confinement, BeforeItsFirstReadTheProgramCanDoNothingButItsSession)
 // refusal.
 class ConfinedOption
     : public Confinement,
-      public ::testing::WithParamInterface<std::tuple<const char*, const char*, bool>> {};
+      public ::testing::WithParamInterface<std::tuple<std::pair<const char*, const char*>, bool>> {
+};
 
 TEST_P(ConfinedOption, WritesOnlyOnceConfined)
 {
-    const auto& [option, start, refused] = GetParam();
+    const auto& [optionstart, refused] = GetParam();
+    const auto& [option, start] = optionstart;
     runoptions options;
     options.arguments = {option, "D2"};
     options.environment = {"SOURCE_DATE_EPOCH=1798156800", "TZ=UTC"}; // a Friday, 00:00
@@ -353,20 +357,11 @@ constexpr std::pair<const char*, const char*> optionstarts[] = {
     {"--next", "next\tFriday 2026-12-25\t"},
 };
 
-// Each option with the filter and with the filter refused.
-std::vector<std::tuple<const char*, const char*, bool>> optioncases()
-{
-    std::vector<std::tuple<const char*, const char*, bool>> cases;
-    for (const auto& [option, start] : optionstarts)
-        for (const bool refused : {false, true})
-            cases.emplace_back(option, start, refused);
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Options, ConfinedOption, ::testing::ValuesIn(optioncases()),
+INSTANTIATE_TEST_SUITE_P(Options, ConfinedOption,
+                         ::testing::Combine(::testing::ValuesIn(optionstarts), ::testing::Bool()),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param) + 2) +
-                                    (std::get<2>(info.param) ? "_FilterRefused" : "_Filtered");
+                             return std::string(std::get<0>(info.param).first + 2) +
+                                    (std::get<1>(info.param) ? "_FilterRefused" : "_Filtered");
                          });
 
 // The program as it meets each Landlock version, from none on, and one newer than any known, with
@@ -459,7 +454,7 @@ TEST(ConfinedTimeZone, IsReadBeforeTheConfinement)
         for (const char* const option : {"--day", "--next"}) {
             std::vector<std::string> refusal;
             if (refused)
-                refusal.push_back("TIMETABLE_PROBE_NOFILTER=1");
+                refusal.emplace_back("TIMETABLE_PROBE_NOFILTER=1");
             runoptions unset = withprobe(refusal);
             unset.arguments = {option, "D2"};
             unset.environment.push_back(thursdaylate);
@@ -496,7 +491,7 @@ std::string onterminal(const std::string& name, const std::vector<std::string>& 
         return "forkpty failed";
     if (pid == 0) {
         for (const std::string& entry : environment)
-            putenv(const_cast<char*>(entry.c_str())); // NOLINT: putenv's own form
+            putenv(const_cast<char*>(entry.c_str()));
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -631,8 +626,9 @@ TEST(ConfinedUnderValgrind, RunsAsWithoutIt)
         EXPECT_EQ(got.out, searchoutput) << tool.front();
     }
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        left.push_back(entry.path().filename().string());
+    std::filesystem::directory_iterator entries(dir);
+    std::transform(begin(entries), end(entries), std::back_inserter(left),
+                   [](const auto& entry) { return entry.path().filename().string(); });
     EXPECT_EQ(left, std::vector<std::string>{"callgrind.out"});
     EXPECT_GT(std::filesystem::file_size(counts), 0U);
     std::filesystem::remove_all(dir);
