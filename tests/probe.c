@@ -180,6 +180,19 @@ static struct sockaddr_in loopback(int port)
     return address;
 }
 
+/* Fills the address of the folder's entry as a UNIX socket's path; an entry too long for it is
+ * cut short, and then names nothing. */
+static struct sockaddr_un unixpath(const char *name)
+{
+    struct sockaddr_un path;
+    memset(&path, 0, sizeof path);
+    path.sun_family = AF_UNIX;
+    if (snprintf(path.sun_path, sizeof path.sun_path, "%s/%s", folder, name) >=
+        (int)sizeof path.sun_path)
+        path.sun_path[0] = '\0';
+    return path;
+}
+
 /* Tries every use of the sockets made before, with no new descriptor. */
 static void trysockets(void)
 {
@@ -193,12 +206,7 @@ static void trysockets(void)
     const ssize_t sent = sendto(udpsender, "x", 1, 0, (struct sockaddr *)&udp, sizeof udp);
     report("send a UDP datagram", sent == 1 ? 0 : errno);
 
-    struct sockaddr_un path;
-    memset(&path, 0, sizeof path);
-    path.sun_family = AF_UNIX;
-    if (snprintf(path.sun_path, sizeof path.sun_path, "%s/socket", folder) >=
-        (int)sizeof path.sun_path)
-        path.sun_path[0] = '\0';
+    struct sockaddr_un path = unixpath("socket");
     report("connect to a UNIX socket by its path",
            outcome(connect(pathconnector, (struct sockaddr *)&path, sizeof path)));
     struct sockaddr_un abstract;
@@ -352,12 +360,7 @@ static int trychild(enum childjob job)
 /* Binds the UNIX socket made before to a new path in the folder; returns the error, or 0. */
 static int trybindpath(void)
 {
-    struct sockaddr_un path;
-    memset(&path, 0, sizeof path);
-    path.sun_family = AF_UNIX;
-    if (snprintf(path.sun_path, sizeof path.sun_path, "%s/bound", folder) >=
-        (int)sizeof path.sun_path)
-        path.sun_path[0] = '\0';
+    struct sockaddr_un path = unixpath("bound");
     return outcome(bind(pathbinder, (struct sockaddr *)&path, sizeof path));
 }
 
