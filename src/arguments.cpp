@@ -18,68 +18,109 @@
 
 namespace {
 
-// What an option asks for, or the part of a request that it gives.
-enum class optionkind { help, version, week, ics, day, next, from, weeks, date };
+// What an option's value is read as.
+enum class valuekind { none, batch, date, weeks, minute };
 
-// An option: its name; what it asks for or gives; the name of its value in the usage, and what a
-// misuse without it says it needs, both empty for an option without a value; the option that it
-// goes with alone, or empty; and its part of the help, which follows its name and value there.
+// An option: its long name and its short letter (0 for none); what its value is read as, the name
+// of the value in the usage, and what a misuse without it says it needs (both empty for an option
+// without a value); the option that it goes with alone, if any; whether its answer reads the clock
+// when nothing given stands for it; and its part of the help, which follows its name and value
+// there, with the numbers of the constants put in for {fewestweeks}, {mostweeks} and {termweeks}.
 struct optionfacts {
+    option id;
     std::string_view name;
-    optionkind kind;
+    char letter;
+    valuekind reads;
     std::string_view value;
-    // cppcheck-suppress unusedStructMember ; read through the pointer that the search returns
+    // cppcheck-suppress unusedStructMember ; read through the row that the search returns
     std::string_view needs;
-    std::string_view within;
+    std::optional<option> within;
+    bool readsclock;
     std::string_view help;
 };
 
-// The options, in the order the usage lists them.
+// The options, in the order of their enumeration, which the usage and the help follow.
 constexpr optionfacts options[] = {
-    {"--help", optionkind::help, "", "", "", ""},
-    {"--version", optionkind::version, "", "", "", ""},
-    {"--week", optionkind::week, "BATCH", "a BATCH", "",
+    {option::help, "--help", 'h', valuekind::none, "", "", std::nullopt, false, ""},
+    {option::version, "--version", 'V', valuekind::none, "", "", std::nullopt, false, ""},
+    {option::week, "--week", 0, valuekind::batch, "BATCH", "a BATCH", std::nullopt, false,
      "writes the week of batch D1 to D4, or of a roll number's batch;\n"},
-    {"--ics", optionkind::ics, "BATCH", "a BATCH", "",
+    {option::ics, "--ics", 0, valuekind::batch, "BATCH", "a BATCH", std::nullopt, true,
      "writes it as an iCalendar file, starting --from a date (today by\n"
-     "default) and repeated for --weeks N weeks, 1 to 53 (15 by default).\n"},
-    {"--from", optionkind::from, "YYYY-MM-DD", "a date YYYY-MM-DD", "--ics", ""},
-    {"--weeks", optionkind::weeks, "N", "a number N", "--ics", ""},
-    {"--day", optionkind::day, "BATCH", "a BATCH", "",
+     "default) and repeated for --weeks N weeks, {fewestweeks} to {mostweeks} ({termweeks} by "
+     "default).\n"},
+    {option::from, "--from", 0, valuekind::date, "YYYY-MM-DD", "a date YYYY-MM-DD", option::ics,
+     false, ""},
+    {option::weeks, "--weeks", 0, valuekind::weeks, "N", "a number N", option::ics, false, ""},
+    {option::day, "--day", 0, valuekind::batch, "BATCH", "a BATCH", std::nullopt, true,
      "writes its classes of one day, today or --date YYYY-MM-DD;\n"},
-    {"--date", optionkind::date, "YYYY-MM-DD", "a date YYYY-MM-DD", "--day", ""},
-    {"--next", optionkind::next, "BATCH", "a BATCH", "",
-     "writes the class under way, or else the next one to start.\n"},
+    {option::date, "--date", 0, valuekind::date, "YYYY-MM-DD", "a date YYYY-MM-DD", option::day,
+     false, ""},
+    {option::next, "--next", 0, valuekind::batch, "BATCH", "a BATCH", std::nullopt, true,
+     "writes the class under way, or else the next one to start, now or\n"
+     "--at YYYY-MM-DDTHH:MM, a local time.\n"},
+    {option::at, "--at", 0, valuekind::minute, "YYYY-MM-DDTHH:MM", "a time YYYY-MM-DDTHH:MM",
+     option::next, false, ""},
 };
 constexpr std::size_t optioncount = std::size(options);
+
+// True when each row stands at its option's place in the enumeration.
+constexpr bool rowsinorder()
+{
+    for (std::size_t at = 0; at < optioncount; ++at)
+        if (static_cast<std::size_t>(options[at].id) != at)
+            return false;
+    return true;
+}
+static_assert(rowsinorder(), "the option table follows the enumeration");
+
+// Returns the row of the option.
+constexpr const optionfacts& rowof(option id)
+{
+    return options[static_cast<std::size_t>(id)];
+}
 
 constexpr std::string_view helpopening =
     "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
     "with a nine-character roll number on standard input, then choose from the menu.\n";
 constexpr std::string_view helpclosing =
     "The administrator's access code comes from the environment variable\n"
-    "TIMETABLE_ADMIN: exactly six lowercase letters a to z.\n"
+    "TIMETABLE_ADMIN: exactly {adminlength} lowercase letters a to z.\n"
     "The manual page, timetable(1), says the rest.\n";
 
-// The action that each option that names a batch asks for.
-constexpr std::pair<optionkind, action> batchactions[] = {
-    {optionkind::week, action::week},
-    {optionkind::ics, action::ics},
-    {optionkind::day, action::day},
-    {optionkind::next, action::next},
-};
+// The numbers as the help writes them in words.
+constexpr std::string_view numberwords[] = {"no",  "one",   "two",   "three", "four", "five",
+                                            "six", "seven", "eight", "nine",  "ten"};
+static_assert(adminlength < std::size(numberwords));
+
+// Returns the text with each placeholder of a number replaced by the number.
+std::string withnumbers(std::string_view text)
+{
+    const std::pair<std::string_view, std::string> numbers[] = {
+        {"{fewestweeks}", std::to_string(fewestweeks)},
+        {"{mostweeks}", std::to_string(mostweeks)},
+        {"{termweeks}", std::to_string(termweeks)},
+        {"{adminlength}", std::string(numberwords[adminlength])},
+    };
+    std::string result(text);
+    for (const auto& [placeholder, number] : numbers)
+        for (std::size_t at = result.find(placeholder); at != std::string::npos;
+             at = result.find(placeholder, at))
+            result.replace(at, placeholder.size(), number);
+    return result;
+}
 
 // True for the options that name a batch and say what to write of it: only one of them may be
 // given.
 constexpr bool namesbatch(const optionfacts& option)
 {
-    return std::any_of(std::begin(batchactions), std::end(batchactions),
-                       [&option](const auto& each) { return each.first == option.kind; });
+    return option.reads == valuekind::batch;
 }
 
-// Returns the names of the options that the test picks, joined by commas and a last " and ".
+// Returns the names of the options that the test picks, joined by commas and a last " and ", or
+// by the word given in its place.
 template <typename test>
-std::string names(test picks)
+std::string names(test picks, std::string_view last = " and ")
 {
     std::vector<std::string_view> picked;
     for (const optionfacts& option : options)
@@ -87,8 +128,10 @@ std::string names(test picks)
             picked.push_back(option.name);
     std::string joined;
     for (std::size_t at = 0; at < picked.size(); ++at) {
-        const char* separator = at == 0 ? "" : at + 1 < picked.size() ? ", " : " and ";
-        joined += separator + std::string(picked[at]);
+        const std::string_view separator = at == 0                  ? ""
+                                           : at + 1 < picked.size() ? std::string_view(", ")
+                                                                    : last;
+        joined += std::string(separator) + std::string(picked[at]);
     }
     return joined;
 }
@@ -154,6 +197,37 @@ std::size_t utf8sequence(std::string_view text)
     return 0;
 }
 
+// The code points of Unicode 14.0's category Cf, and the line and paragraph separators, as ranges
+// of first and last: text that does not show, or that turns the text around it, and so could make
+// an argument pass for another one.
+constexpr std::pair<char32_t, char32_t> formatcharacters[] = {
+    {0x00ad, 0x00ad},   {0x0600, 0x0605},   {0x061c, 0x061c},   {0x06dd, 0x06dd},
+    {0x070f, 0x070f},   {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x180e, 0x180e},
+    {0x200b, 0x200f},   {0x2028, 0x202e},   {0x2060, 0x2064},   {0x2066, 0x206f},
+    {0xfeff, 0xfeff},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd}, {0x110cd, 0x110cd},
+    {0x13430, 0x13438}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0001, 0xe0001},
+    {0xe0020, 0xe007f},
+};
+
+// Returns the code point of the well-formed UTF-8 sequence of the length that text starts with.
+char32_t codepoint(std::string_view text, std::size_t length)
+{
+    constexpr unsigned sixbits = 0x3f;
+    constexpr unsigned leadbits[] = {0, 0x7f, 0x1f, 0x0f, 0x07};
+    char32_t point = static_cast<unsigned char>(text[0]) & leadbits[length];
+    for (std::size_t at = 1; at < length; ++at)
+        point = (point << 6U) | (static_cast<unsigned char>(text[at]) & sixbits);
+    return point;
+}
+
+// True for a code point of the table of format characters.
+bool isformat(char32_t point)
+{
+    return std::any_of(
+        std::begin(formatcharacters), std::end(formatcharacters),
+        [point](const auto& range) { return point >= range.first && point <= range.second; });
+}
+
 // Tells a misuse on err, with the usage after it; returns nothing, as a refused request.
 std::nullopt_t misuse(std::ostream& err, const std::string& message)
 {
@@ -161,27 +235,42 @@ std::nullopt_t misuse(std::ostream& err, const std::string& message)
     return std::nullopt;
 }
 
-// Returns the argument quoted as a refusal shows it.
+// Returns the argument quoted as a refusal shows it; a shown form longer than the most a message
+// writes is cut at the last character's boundary within it, and says so after the quote.
 std::string quoted(std::string_view argument)
 {
+    const std::string shown = visible(argument);
+    std::size_t cut = shown.size();
+    if (shown.size() > shownlength) {
+        // A boundary: not inside a character's bytes, nor inside a backslash's escape.
+        cut = 0;
+        for (std::size_t at = 0; at < shown.size();) {
+            std::size_t length = 1;
+            if (shown[at] == '\\')
+                length = shown[at + 1] == '\\' ? 2 : 4;
+            else
+                length = std::max<std::size_t>(utf8sequence(std::string_view(shown).substr(at)), 1);
+            if (at + length > shownlength)
+                break;
+            at += length;
+            cut = at;
+        }
+    }
     // Appended in turn: g++ 12 warns of an overlap that cannot be in "'" + text.
     std::string text(1, '\'');
-    text += visible(argument);
+    text += shown.substr(0, cut);
     text.push_back('\'');
+    if (cut < shown.size())
+        text += " (cut to its first " + std::to_string(cut) + " bytes shown)";
     return text;
 }
 
 // Takes the value of an option into the request; false after a misuse, which it tells on err.
 bool takevalue(const optionfacts& option, std::string_view value, request& asked, std::ostream& err)
 {
-    switch (option.kind) {
-    case optionkind::week:
-    case optionkind::ics:
-    case optionkind::day:
-    case optionkind::next: {
-        for (const auto& [kind, what] : batchactions)
-            if (kind == option.kind)
-                asked.what = what;
+    switch (option.reads) {
+    case valuekind::batch: {
+        asked.what = option.id;
         const std::optional<int> batch = batchnamed(value);
         if (!batch) {
             misuse(err, "no batch for " + quoted(value));
@@ -190,9 +279,8 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
         asked.batch = *batch;
         return true;
     }
-    case optionkind::from:
-    case optionkind::date: {
-        std::optional<date>& taken = option.kind == optionkind::from ? asked.from : asked.on;
+    case valuekind::date: {
+        std::optional<date>& taken = option.id == option::from ? asked.from : asked.on;
         taken = parsedate(value);
         if (!taken)
             misuse(err, std::string(option.name) + " takes a date YYYY-MM-DD from " +
@@ -200,63 +288,93 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
                             std::to_string(static_cast<int>(lastyear)) + ", not " + quoted(value));
         return taken.has_value();
     }
-    case optionkind::weeks: {
+    case valuekind::minute:
+        asked.at = parselocalminute(value);
+        if (!asked.at)
+            misuse(err, std::string(option.name) + " takes a time YYYY-MM-DDTHH:MM from " +
+                            std::to_string(static_cast<int>(firstclockyear)) + " to " +
+                            std::to_string(static_cast<int>(lastyear)) + ", not " + quoted(value));
+        return asked.at.has_value();
+    case valuekind::weeks: {
         const std::optional<int> weeks = parseweeks(value);
         if (!weeks) {
-            misuse(err, "--weeks takes a whole number from " + std::to_string(fewestweeks) +
-                            " to " + std::to_string(mostweeks) + ", not " + quoted(value));
+            misuse(err, std::string(option.name) + " takes a whole number from " +
+                            std::to_string(fewestweeks) + " to " + std::to_string(mostweeks) +
+                            ", not " + quoted(value));
             return false;
         }
         asked.weeks = *weeks;
         return true;
     }
-    case optionkind::help:
-    case optionkind::version: break;
+    case valuekind::none: break;
     }
     return true;
 }
 
 // True when each option given that goes with another alone has that one beside it; false after a
 // misuse, which it tells on err.
-bool withtheirs(const bool (&given)[optioncount], const optionfacts* chosen, std::ostream& err)
+bool besidetheirs(const bool (&given)[optioncount], const optionfacts* chosen, std::ostream& err)
 {
-    for (std::size_t at = 0; at < optioncount; ++at) {
-        const optionfacts& option = options[at];
-        if (!given[at] || option.within.empty() ||
-            (chosen != nullptr && chosen->name == option.within))
+    for (const optionfacts& option : options) {
+        if (!given[static_cast<std::size_t>(option.id)] || !option.within ||
+            (chosen != nullptr && chosen->id == *option.within))
             continue;
         const auto alike = [&option](const optionfacts& each) {
             return each.within == option.within;
         };
         const bool one = std::count_if(std::begin(options), std::end(options), alike) == 1;
-        misuse(err,
-               names(alike) + (one ? " goes with " : " go with ") + std::string(option.within));
+        misuse(err, names(alike) + (one ? " goes with " : " go with ") +
+                        std::string(rowof(*option.within).name));
         return false;
     }
     return true;
+}
+
+// The option that a long argument names, as getopt_long finds it: its name in full, or else the
+// one option whose name begins with it; nothing after a misuse, which it tells on err.
+const optionfacts* longoption(std::string_view name, std::ostream& err)
+{
+    const auto* exact = std::find_if(std::begin(options), std::end(options),
+                                     [name](const optionfacts& each) { return each.name == name; });
+    if (exact != std::end(options))
+        return exact;
+    const auto begins = [name](const optionfacts& each) { return each.name.starts_with(name); };
+    const auto count = std::count_if(std::begin(options), std::end(options), begins);
+    if (count == 0) {
+        misuse(err, "unknown option " + quoted(name));
+        return nullptr;
+    }
+    if (count > 1) {
+        misuse(err, "ambiguous option " + quoted(name) + ": " + names(begins, " or "));
+        return nullptr;
+    }
+    return std::find_if(std::begin(options), std::end(options), begins);
 }
 
 } // namespace
 
 std::string usage()
 {
-    // The options without a value share the first line; each other one has a line of its own,
-    // with the options that go with it.
+    // The options without a value share the first line, each with its letter; each other one has
+    // a line of its own, with the options that go with it.
     const std::string indent = "\n       timetable ";
     std::string text = "usage: timetable [";
     bool first = true;
     for (const optionfacts& option : options)
-        if (option.value.empty()) {
-            text += (first ? "" : " | ") + std::string(option.name);
+        if (option.reads == valuekind::none) {
+            text += first ? "" : " | ";
+            if (option.letter != 0)
+                text += std::string("-") + option.letter + " | ";
+            text += option.name;
             first = false;
         }
     text += "]";
     for (const optionfacts& option : options) {
-        if (option.value.empty() || !option.within.empty())
+        if (option.reads == valuekind::none || option.within)
             continue;
         text += indent + withvalue(option);
         for (const optionfacts& part : options)
-            if (part.within == option.name)
+            if (part.within == option.id)
                 text += " [" + withvalue(part) + "]";
     }
     return text;
@@ -267,8 +385,8 @@ std::string help()
     std::string text = usage() + "\n" + std::string(helpopening);
     for (const optionfacts& option : options)
         if (!option.help.empty())
-            text += withvalue(option) + " " + std::string(option.help);
-    return text + std::string(helpclosing);
+            text += withvalue(option) + " " + withnumbers(option.help);
+    return text + withnumbers(helpclosing);
 }
 
 std::string visible(std::string_view argument)
@@ -282,16 +400,22 @@ std::string visible(std::string_view argument)
             ++i;
             continue;
         }
+        if (byte == '\\') {
+            shown += "\\\\";
+            ++i;
+            continue;
+        }
         if (byte < del) {
             shown.push_back(argument[i++]);
             continue;
         }
         const std::size_t length = utf8sequence(argument.substr(i));
-        const bool c1 =
-            byte == c1lead && length == 2 && static_cast<unsigned char>(argument[i + 1]) <= c1last;
-        if (length == 0 || c1) {
-            // A byte of no well-formed character, or a control character of the second range:
-            // each of its bytes in octal.
+        const bool hidden = length > 0 && (isformat(codepoint(argument.substr(i), length)) ||
+                                           (byte == c1lead && length == 2 &&
+                                            static_cast<unsigned char>(argument[i + 1]) <= c1last));
+        if (length == 0 || hidden) {
+            // A byte of no well-formed character, a control character of the second range, or a
+            // format character: each of its bytes in octal.
             for (const std::size_t end = i + std::max<std::size_t>(length, 1); i < end; ++i)
                 appendoctal(shown, static_cast<unsigned char>(argument[i]));
             continue;
@@ -304,17 +428,36 @@ std::string visible(std::string_view argument)
 
 std::optional<int> batchnamed(std::string_view name)
 {
-    for (int batch = 1; batch <= batchcount; ++batch)
-        if (name == batches[batch - 1].name)
+    for (int batch = 1; batch <= batchcount; ++batch) {
+        const std::string_view known = batches[batch - 1].name;
+        const bool same = name.size() == known.size() &&
+                          std::equal(name.begin(), name.end(), known.begin(), [](char a, char b) {
+                              return std::toupper(static_cast<unsigned char>(a)) == b;
+                          });
+        if (same)
             return batch;
-    if (name.size() != rollentrylength)
-        return std::nullopt;
+    }
+    // The sign-in reads the nine characters that follow any blanks, each of them.
     char entry[rollentrylength];
-    name.copy(entry, rollentrylength);
+    std::size_t taken = 0;
+    for (const char ch : name) {
+        if (iswhite(ch))
+            continue;
+        if (taken == rollentrylength)
+            return std::nullopt;
+        entry[taken++] = ch;
+    }
+    if (taken != rollentrylength)
+        return std::nullopt;
     const int category = categoryfor(entry, "");
     if (batchfor(category) == nullptr)
         return std::nullopt;
     return category;
+}
+
+bool endsoptionsalone(const std::vector<std::string_view>& arguments)
+{
+    return arguments.size() == 1 && arguments.front() == "--";
 }
 
 std::optional<request> readarguments(const std::vector<std::string_view>& arguments,
@@ -325,43 +468,76 @@ std::optional<request> readarguments(const std::vector<std::string_view>& argume
     const optionfacts* chosen = nullptr;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        const auto* option =
-            std::find_if(std::begin(options), std::end(options),
-                         [argument](const optionfacts& each) { return each.name == argument; });
-        if (option == std::end(options))
+        if (argument == "--") {
+            // What follows ends the options, and no argument is taken.
+            if (i + 1 < arguments.size())
+                return misuse(err, "unexpected argument " + quoted(arguments[i + 1]));
+            break;
+        }
+        if (!argument.starts_with("-") || argument == "-")
             return misuse(err, "unexpected argument " + quoted(argument));
-        // The first --help or --version is answered, and nothing after it is read.
-        if (option->kind == optionkind::help || option->kind == optionkind::version) {
-            asked.what = option->kind == optionkind::help ? action::help : action::version;
+        if (!argument.starts_with("--")) {
+            // Letters, each an option without a value: the first is answered.
+            const char letter = argument[1];
+            const auto* option =
+                std::find_if(std::begin(options), std::end(options),
+                             [letter](const optionfacts& each) { return each.letter == letter; });
+            if (option == std::end(options))
+                return misuse(err, "unknown option " + quoted(argument.substr(0, 2)));
+            asked.what = option->id;
             return asked;
         }
-        bool& seen = given[static_cast<std::size_t>(option - std::begin(options))];
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const optionfacts* option = longoption(name, err);
+        if (option == nullptr)
+            return std::nullopt;
+        const std::string full(option->name);
+        if (option->reads == valuekind::none) {
+            if (equals != std::string_view::npos)
+                return misuse(err, full + " takes no value");
+            // The first --help or --version is answered, and nothing after it is read.
+            asked.what = option->id;
+            return asked;
+        }
+        bool& seen = given[static_cast<std::size_t>(option->id)];
         if (namesbatch(*option) && chosen != nullptr)
             return misuse(err, "only one of " + names(namesbatch) + " may be given, once");
         if (seen)
-            return misuse(err, std::string(argument) + " may be given only once");
+            return misuse(err, full + " may be given only once");
         seen = true;
         if (namesbatch(*option))
             chosen = option;
-        if (i + 1 == arguments.size())
-            return misuse(err, std::string(argument) + " needs " + std::string(option->needs));
-        if (!takevalue(*option, arguments[++i], asked, err))
+        std::string_view value;
+        if (equals != std::string_view::npos)
+            value = argument.substr(equals + 1);
+        else if (i + 1 < arguments.size())
+            value = arguments[++i];
+        else
+            return misuse(err, full + " needs " + std::string(option->needs));
+        if (!takevalue(*option, value, asked, err))
             return std::nullopt;
     }
-    if (!withtheirs(given, chosen, err))
+    if (!besidetheirs(given, chosen, err))
         return std::nullopt;
     return asked;
 }
 
-bool needsclock(const request& asked)
+bool needsclock(const request& asked, bool epochset)
 {
-    return asked.what == action::ics || asked.what == action::next ||
-           (asked.what == action::day && !asked.on);
+    if (!rowof(asked.what).readsclock)
+        return false;
+    switch (asked.what) {
+    case option::ics: return !asked.from || !epochset;
+    case option::day: return !asked.on;
+    case option::next: return !asked.at;
+    default: return true;
+    }
 }
 
 bool settlestart(request& asked, const clockreading& now, std::ostream& err)
 {
-    if (asked.what != action::ics)
+    if (asked.what != option::ics)
         return true;
     const date start = asked.from.value_or(now.today);
     const date latest = lateststart(asked.weeks);

@@ -1,6 +1,7 @@
-// The program's arguments: --help, --version, a batch's week with --week, the week as an
-// iCalendar file with --ics, a day's classes with --day, the next class with --next; the refusal
-// of any other.
+// The program's arguments, read as getopt_long reads them: --help and --version, a batch's week
+// with
+// --week, the week as an iCalendar file with --ics, a day's classes with --day, the next class with
+// --next, the values that go with them, and the refusal of any other.
 #ifndef TIMETABLE_ARGUMENTS_H
 #define TIMETABLE_ARGUMENTS_H
 
@@ -12,19 +13,22 @@
 
 #include "calendar.h"
 
-// What the arguments ask for.
-enum class action { help, version, week, ics, day, next };
+// The program's options, each one row of the option table.
+enum class option { help, version, week, ics, from, weeks, day, date, next, at };
 
+// What the arguments ask for: the option that says what to write, and the values given.
 struct request {
-    action what = action::help;
+    option what = option::help;
     int batch = 0;            // 1 to 4, for the options that name a batch
     std::optional<date> from; // the export's start date; today when not given
     int weeks = termweeks;
-    std::optional<date> on; // the day whose classes --day writes; today when not given
+    std::optional<date> on;        // the day whose classes --day writes; today when not given
+    std::optional<localminute> at; // the local time that --next answers for; now when not given
 };
 
-// True when the request needs the clock: an export's stamp and start, or today and now.
-bool needsclock(const request& asked);
+// True when the request needs the clock: an export's start, or its stamp where SOURCE_DATE_EPOCH
+// is not set, or today or now where no date or time stands for them.
+bool needsclock(const request& asked, bool epochset);
 
 // Returns the usage line, made from the table of options.
 std::string usage();
@@ -32,21 +36,30 @@ std::string usage();
 // Returns the usage and the short help that --help writes, each line ended.
 std::string help();
 
-// Returns the argument as a refusal shows it: printable text as it is, and each control byte, DEL,
-// control character of the second range, and byte of no well-formed UTF-8 character as a
-// backslash and three octal digits, so that no argument can reach the terminal as a control
-// sequence.
+// The most bytes of an argument's shown form that a message writes; a longer one is cut there,
+// on a character's boundary, and says so.
+constexpr std::size_t shownlength = 64;
+
+// Returns the argument as a refusal shows it: printable text as it is, a backslash doubled, and
+// each control byte, DEL, control character of the second range, format character (Unicode's
+// category Cf, as Unicode 14.0 has it, and the line and paragraph separators), and byte of no
+// well-formed UTF-8 character as a backslash and three octal digits for each of its bytes, so that
+// no argument can reach the terminal as a control sequence or pass for another one.
 std::string visible(std::string_view argument);
 
-// Returns the batch, 1 to 4, that a batch name D1 to D4 or a roll number of nine characters
-// places the student in, as the sign-in does; or nothing.
+// Returns the batch, 1 to 4, that a batch name D1 to D4 in either case, or a roll number, places
+// the student in, as the sign-in does: the roll number's bytes but blanks, wherever they stand,
+// are its nine characters. Or nothing.
 std::optional<int> batchnamed(std::string_view name);
 
 // Reads the program's arguments, of which there is at least one, in order: the first --help or
 // --version is answered, and nothing after it is read. After a misuse, which it tells on err with
-// the usage, it returns nothing.
+// the usage, it returns nothing. Only "--" leaves no option, and the session starts.
 std::optional<request> readarguments(const std::vector<std::string_view>& arguments,
                                      std::ostream& err);
+
+// True when the arguments leave no option: they are exactly "--".
+bool endsoptionsalone(const std::vector<std::string_view>& arguments);
 
 // For an export, puts its start into the request, today when none was given, and checks that its
 // last occurrence falls within the last year; false after a misuse, which it tells on err.

@@ -2,6 +2,7 @@
 // batch's built-in week as an iCalendar file (RFC 5545) that calendar programs import.
 #include "calendar.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -26,18 +27,20 @@ constexpr std::string_view lineend = "\r\n";
 using std::chrono::sys_days;
 using std::chrono::weekday;
 
-// True when the text ends with the year, written in four digits.
-constexpr bool endswithyear(std::string_view text, std::chrono::year year)
+// True when the text names the year, written in four digits, and no other number.
+constexpr bool namesyear(std::string_view text, std::chrono::year year)
 {
     const int number = static_cast<int>(year);
     const char written[] = {
         static_cast<char>('0' + number / 1000 % 10), static_cast<char>('0' + number / 100 % 10),
         static_cast<char>('0' + number / 10 % 10), static_cast<char>('0' + number % 10)};
-    return text.ends_with(std::string_view(written, 4));
+    return text.find(std::string_view(written, 4)) != std::string_view::npos;
 }
-static_assert(endswithyear(messages::clocktoolate, lastclockyear) &&
-                  endswithyear(messages::badepoch, lastclockyear + std::chrono::years(1)),
-              "the clock's messages name the last year it may stand in");
+static_assert(namesyear(messages::clocktoolateutc, lastyear) &&
+                  namesyear(messages::clocktoolatelocal, lastyear) &&
+                  namesyear(messages::badepoch, lastyear) &&
+                  namesyear(messages::clocktooearly, firstclockyear),
+              "the clock's messages name the years it may stand in");
 
 constexpr int daysperweek = 7;
 
@@ -136,42 +139,51 @@ std::optional<int> parseweeks(std::string_view text)
     return static_cast<int>(*weeks);
 }
 
-std::optional<clockreading> clockfrom(const char* epoch, std::time_t now, bool unreadable,
-                                      std::ostream& err)
+std::optional<localminute> parselocalminute(std::string_view text)
 {
-    clockreading reading;
-    reading.stamp = now;
-    if (epoch != nullptr) {
-        const std::optional<unsigned long long> seconds = wholenumber<unsigned long long>(epoch);
-        const bool whole = seconds && *seconds <= static_cast<unsigned long long>(
-                                                      std::numeric_limits<std::time_t>::max());
-        reading.stamp = whole ? static_cast<std::time_t>(*seconds) : -1;
-        unreadable = false;
-    }
-    const int lastyearnumber = static_cast<int>(lastclockyear);
+    // YYYY-MM-DDTHH:MM: the date, a T, and the hour and the minute with a colon between.
+    constexpr std::size_t datelength = 10;
+    constexpr std::size_t length = 16;
+    if (text.size() != length || text[datelength] != 'T' || text[13] != ':')
+        return std::nullopt;
+    const std::optional<date> day = parsedate(text.substr(0, datelength));
+    const std::optional<unsigned> hour = wholenumber<unsigned>(text.substr(11, 2));
+    const std::optional<unsigned> minute = wholenumber<unsigned>(text.substr(14, 2));
+    constexpr unsigned hoursperday = 24;
+    if (!day || day->year() < firstclockyear || !hour || !minute || *hour >= hoursperday ||
+        *minute >= static_cast<unsigned>(minutesperhour))
+        return std::nullopt;
+    return localminute{*day, {static_cast<int>(*hour), static_cast<int>(*minute)}};
+}
+
+std::string minutetext(const localminute& minute)
+{
+    return datetext(minute.day) + "T" + digits(minute.time.hour, 2) + ":" +
+           digits(minute.time.minute, 2);
+}
+
+std::optional<clockreading> clockfrom(std::time_t now, bool unreadable, std::ostream& err)
+{
+    const int lastyearnumber = static_cast<int>(lastyear);
     std::tm local{};
     std::tm utc{};
-    const bool dated =
-        !unreadable && reading.stamp >= 0 && localtime_r(&reading.stamp, &local) != nullptr &&
-        gmtime_r(&reading.stamp, &utc) != nullptr && local.tm_year + 1900 <= lastyearnumber &&
-        utc.tm_year + 1900 <= lastyearnumber;
-    if (dated) {
-        reading.today = date{std::chrono::year(local.tm_year + 1900),
-                             std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                             std::chrono::day(static_cast<unsigned>(local.tm_mday))};
-        reading.minute = minutesof({local.tm_hour, local.tm_min});
-        return reading;
+    std::string_view failure;
+    if (unreadable)
+        failure = messages::clockunreadable;
+    else if (now < 0)
+        failure = messages::clocktooearly;
+    else if (gmtime_r(&now, &utc) == nullptr || utc.tm_year + 1900 > lastyearnumber)
+        failure = messages::clocktoolateutc;
+    else if (localtime_r(&now, &local) == nullptr || local.tm_year + 1900 > lastyearnumber)
+        failure = messages::clocktoolatelocal;
+    if (!failure.empty()) {
+        err << failure << std::endl;
+        return std::nullopt;
     }
-    if (epoch != nullptr)
-        err << messages::badepoch;
-    else if (unreadable)
-        err << messages::clockunreadable;
-    else if (reading.stamp < 0)
-        err << messages::clocktooearly;
-    else
-        err << messages::clocktoolate;
-    err << std::endl;
-    return std::nullopt;
+    return clockreading{now, now,
+                        date{std::chrono::year(local.tm_year + 1900),
+                             std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                             std::chrono::day(static_cast<unsigned>(local.tm_mday))}};
 }
 
 std::optional<clockreading> readclock(std::ostream& err)
@@ -181,7 +193,117 @@ std::optional<clockreading> readclock(std::ostream& err)
     const bool unreadable = now == static_cast<std::time_t>(-1) && errno != 0;
     // The time zone is read now, while the program may still open its file.
     tzset();
-    return clockfrom(std::getenv(epochname), now, unreadable, err);
+    return clockfrom(now, unreadable, err);
+}
+
+std::optional<std::time_t> epochstamp(const char* epoch, std::ostream& err)
+{
+    const std::optional<unsigned long long> seconds = wholenumber<unsigned long long>(epoch);
+    const sys_days afterlast(
+        date{lastyear + std::chrono::years(1), std::chrono::January, std::chrono::day(1)});
+    const auto limit = static_cast<unsigned long long>(
+        std::chrono::duration_cast<std::chrono::seconds>(afterlast.time_since_epoch()).count());
+    if (!seconds || *seconds >= limit) {
+        err << messages::badepoch << std::endl;
+        return std::nullopt;
+    }
+    return static_cast<std::time_t>(*seconds);
+}
+
+namespace {
+
+// The local minute that the clock shows at the instant, or nothing where the zone cannot say.
+std::optional<localminute> shownat(std::time_t instant)
+{
+    std::tm shown{};
+    if (localtime_r(&instant, &shown) == nullptr)
+        return std::nullopt;
+    return localminute{date{std::chrono::year(shown.tm_year + 1900),
+                            std::chrono::month(static_cast<unsigned>(shown.tm_mon + 1)),
+                            std::chrono::day(static_cast<unsigned>(shown.tm_mday))},
+                       {shown.tm_hour, shown.tm_min}};
+}
+
+// True when the first local minute comes before the second.
+bool earlier(const localminute& first, const localminute& second)
+{
+    if (first.day != second.day)
+        return first.day < second.day;
+    return minutesof(first.time) < minutesof(second.time);
+}
+
+// Returns the instants that may show the minute: the minute read as if in UTC, less each offset
+// that the zone takes in the day and a half on each side of it.
+std::vector<std::time_t> candidatesfor(const localminute& minute)
+{
+    constexpr int hourslooked = 36;
+    constexpr long secondsperhour = 3600;
+    const std::chrono::sys_seconds asutc = sys_days(minute.day) +
+                                           std::chrono::hours(minute.time.hour) +
+                                           std::chrono::minutes(minute.time.minute);
+    const std::time_t base = asutc.time_since_epoch().count();
+    std::vector<long> offsets;
+    for (int hour = -hourslooked; hour <= hourslooked; ++hour) {
+        const std::time_t near = base + hour * secondsperhour;
+        std::tm shown{};
+        if (localtime_r(&near, &shown) != nullptr &&
+            std::find(offsets.begin(), offsets.end(), shown.tm_gmtoff) == offsets.end())
+            offsets.push_back(shown.tm_gmtoff);
+    }
+    std::vector<std::time_t> candidates;
+    for (const long offset : offsets)
+        candidates.push_back(base - offset);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    return candidates;
+}
+
+// Returns the first instant at which the local clock shows the minute or a later one: the instant
+// of the jump, for a minute in a gap; nothing where none is near.
+std::optional<std::time_t> firstinstantfrom(const localminute& minute)
+{
+    std::optional<std::time_t> before;
+    std::optional<std::time_t> from;
+    for (const std::time_t candidate : candidatesfor(minute)) {
+        const std::optional<localminute> shown = shownat(candidate);
+        if (!shown)
+            continue;
+        if (earlier(*shown, minute))
+            before = candidate;
+        else if (!from)
+            from = candidate;
+    }
+    if (!from || !before || *before > *from)
+        return from;
+    // The clock shows an earlier minute at before and this one or a later one at from.
+    std::time_t low = *before;
+    std::time_t high = *from;
+    while (high - low > 1) {
+        const std::time_t middle = low + (high - low) / 2;
+        const std::optional<localminute> shown = shownat(middle);
+        if (shown && !earlier(*shown, minute))
+            high = middle;
+        else
+            low = middle;
+    }
+    return high;
+}
+
+} // namespace
+
+std::vector<std::time_t> instantsof(const localminute& minute)
+{
+    std::vector<std::time_t> found;
+    for (const std::time_t candidate : candidatesfor(minute)) {
+        std::tm shown{};
+        if (localtime_r(&candidate, &shown) == nullptr || shown.tm_sec != 0)
+            continue;
+        const std::optional<localminute> minuteshown = shownat(candidate);
+        if (minuteshown && minuteshown->day == minute.day &&
+            minutesof(minuteshown->time) == minutesof(minute.time))
+            found.push_back(candidate);
+    }
+    return found;
 }
 
 void writecontentline(std::ostream& out, std::string_view line)
@@ -244,20 +366,36 @@ std::vector<lesson> classesof(const timetablegrid& grid, int dayofweek)
     return found;
 }
 
-std::optional<comingclass> nextclass(const timetablegrid& grid, date today, int minute)
+std::optional<comingclass> nextclass(const timetablegrid& grid, date today, std::time_t now)
 {
     // Today, the days after it, and today's weekday again a week on, for the classes that start
-    // before the minute.
+    // before now; no day past the last year.
     for (int ahead = 0; ahead <= daysperweek; ++ahead) {
         const date on = sys_days(today) + std::chrono::days(ahead);
+        if (on.year() > lastyear)
+            break;
         for (const lesson& each : classesof(grid, dayofweek(on))) {
             const slotfacts& slot = slots[each.slot];
-            if (ahead == 0 && minutesof(slot.end) <= minute)
+            // A class whose start the clock never shows does not take place; one whose end falls
+            // in a gap ends as the clock jumps past it.
+            const std::vector<std::time_t> starts = instantsof({on, slot.start});
+            const std::vector<std::time_t> ends = instantsof({on, slot.end});
+            const std::optional<std::time_t> end =
+                ends.empty() ? firstinstantfrom({on, slot.end}) : ends.back();
+            if (starts.empty() || !end || *end <= now)
                 continue;
-            return comingclass{each, on, ahead == 0 && minutesof(slot.start) <= minute};
+            return comingclass{each, on, starts.front() <= now};
         }
     }
     return std::nullopt;
+}
+
+std::string slottimes(const slotfacts& slot)
+{
+    const auto written = [](clocktime time) {
+        return digits(time.hour, 2) + ":" + digits(time.minute, 2);
+    };
+    return written(slot.start) + "-" + written(slot.end);
 }
 
 void writeday(int batch, date day, std::ostream& out)
@@ -272,15 +410,7 @@ void writeday(int batch, date day, std::ostream& out)
     if (classes.empty())
         writeline(out, "no classes");
     for (const lesson& each : classes)
-        writeline(out, std::string(slots[each.slot].header) + "\t" + std::string(each.entry));
-}
-
-void writenext(int batch, const clockreading& now, std::ostream& out)
-{
-    if (batchfor(batch) == nullptr)
-        return;
-    const timetablegrid grid = builtintimetable(batch);
-    writecoming(nextclass(grid, now.today, now.minute), out);
+        writeline(out, slottimes(slots[each.slot]) + "\t" + std::string(each.entry));
 }
 
 void writecoming(const std::optional<comingclass>& coming, std::ostream& out)
@@ -290,9 +420,8 @@ void writecoming(const std::optional<comingclass>& coming, std::ostream& out)
         return;
     }
     writeline(out, std::string(coming->begun ? "now" : "next") + "\t" + dayname(coming->what.day) +
-                       " " + datetext(coming->on) + "\t" +
-                       std::string(slots[coming->what.slot].header) + "\t" +
-                       std::string(coming->what.entry));
+                       " " + datetext(coming->on) + "\t" + slottimes(slots[coming->what.slot]) +
+                       "\t" + std::string(coming->what.entry));
 }
 
 void writeics(int batch, date from, int weeks, std::time_t stamp, std::ostream& out)
@@ -317,7 +446,8 @@ void writeics(int batch, date from, int weeks, std::time_t stamp, std::ostream& 
             const slotfacts& times = slots[each.slot];
             writecontentline(out, "BEGIN:VEVENT");
             writecontentline(out, "UID:" + name + "-" + std::string(days[day].name) + "-" +
-                                      std::string(times.code) + "@timetable");
+                                      std::string(times.code) + "-" + compactdate(from) +
+                                      "@timetable");
             writecontentline(out, dtstamp);
             writecontentline(out, "DTSTART:" + localstamp(on, times.start));
             writecontentline(out, "DTEND:" + localstamp(on, times.end));

@@ -16,20 +16,22 @@
 // A day of the Gregorian calendar.
 using date = std::chrono::year_month_day;
 
-// The years that an iCalendar file writes, with four digits; every date that an export stands for,
-// its last occurrence included, falls within them.
+// The years that the program's dates stand in: an iCalendar file writes them with four digits.
+// Every date that an answer names, an export's last occurrence, the clock's date in UTC and in the
+// local time zone, and the dates of --date, --from and --at, falls within them.
 constexpr std::chrono::year firstyear{1};
 constexpr std::chrono::year lastyear{9999};
 
-// The last year that the clock, or SOURCE_DATE_EPOCH in its place, may stand in.
-constexpr std::chrono::year lastclockyear{9998};
+// The first year that the clock and --at may stand in.
+constexpr std::chrono::year firstclockyear{1970};
 
 // The number of weeks that an export repeats the week, and the default, a term.
 constexpr int fewestweeks = 1;
 constexpr int mostweeks = 53;
 constexpr int termweeks = 15;
 
-// The environment variable that stands for the clock of an export.
+// The environment variable that gives an export's stamp in place of the clock, as a build's
+// timestamp.
 constexpr const char* epochname = "SOURCE_DATE_EPOCH";
 
 // Returns the date that text writes as YYYY-MM-DD, or nothing for a malformed date, one that does
@@ -47,23 +49,43 @@ date lateststart(int weeks);
 // a sign, or nothing.
 std::optional<int> parseweeks(std::string_view text);
 
-// The clock as the options need it: the time an export is stamped with, and the local date and
-// minute of the day of that time.
-struct clockreading {
-    std::time_t stamp = 0;
-    date today{};
-    int minute = 0; // since midnight
+// A minute of the local clock: a date and a time of day.
+struct localminute {
+    date day{};
+    clocktime time{0, 0};
 };
 
-// Returns the clock that the setting of SOURCE_DATE_EPOCH gives (nullptr: none), or else the
-// current time now, which may be unreadable; with the date of that time in the local time zone.
-// A malformed setting, or a clock that cannot be read, stands before 1970 or past the last year,
-// is told on err, and nothing is returned.
-std::optional<clockreading> clockfrom(const char* epoch, std::time_t now, bool unreadable,
-                                      std::ostream& err);
+// Returns the local minute that text writes as YYYY-MM-DDTHH:MM, on a 24-hour clock, in the years
+// of the clock; or nothing.
+std::optional<localminute> parselocalminute(std::string_view text);
 
-// Reads the clock, SOURCE_DATE_EPOCH and the time zone, as clockfrom takes them.
+// Returns the local minute as YYYY-MM-DDTHH:MM.
+std::string minutetext(const localminute& minute);
+
+// The clock as the options need it: the time an export is stamped with, the current time, and the
+// local date of that time.
+struct clockreading {
+    std::time_t stamp = 0;
+    std::time_t now = 0;
+    date today{};
+};
+
+// Returns the reading of the current time now, which may be unreadable, with its date in the local
+// time zone; a clock that cannot be read, or that stands before 1970 or past the last year in UTC
+// or in the local time zone, is told on err, and nothing is returned.
+std::optional<clockreading> clockfrom(std::time_t now, bool unreadable, std::ostream& err);
+
+// Reads the clock and the time zone, as clockfrom takes them.
 std::optional<clockreading> readclock(std::ostream& err);
+
+// Returns the stamp that the setting of SOURCE_DATE_EPOCH gives, a whole number of seconds since
+// 1970 within the last year in UTC; a malformed one is told on err, and nothing is returned.
+std::optional<std::time_t> epochstamp(const char* epoch, std::ostream& err);
+
+// Returns the instants at which the local clock shows the minute of the date, in order: none in a
+// gap of the time zone, two in an hour that it shows twice. They are found from the zone's own
+// answers around the minute, whatever its rules.
+std::vector<std::time_t> instantsof(const localminute& minute);
 
 // Writes one content line, folded into lines of at most 75 octets, each fold a line end and a
 // blank, and ends it with CRLF; a fold never splits the bytes of one UTF-8 character.
@@ -99,27 +121,29 @@ struct comingclass {
     bool begun = false;
 };
 
-// Returns the class of the timetable under way at the minute of the day's date, or else the next
-// one to start, in this week or the next; nothing for a week without a class. A class that ends at
-// that minute is over, and one that starts at it is under way.
-std::optional<comingclass> nextclass(const timetablegrid& grid, date today, int minute);
+// Returns the class of the timetable under way at the instant, or else the next one to start, in
+// the week from the date, the instant's local date; nothing for a week without a class that the
+// local clock shows. A class is under way from the first instant its start is shown to the last
+// its end is: one that ends at the instant is over, one that starts at it is under way, and where
+// two are under way, the one that started first is named.
+std::optional<comingclass> nextclass(const timetablegrid& grid, date today, std::time_t now);
+
+// Returns a slot's times as HH:MM-HH:MM on a 24-hour clock, two digits each.
+std::string slottimes(const slotfacts& slot);
 
 // Writes the date's classes of batch 1 to 4: a line with the day and the date, then a line a class,
-// its slot's times as the header row writes them and its entry, a tab between; or a line that
-// says there are none.
+// its slot's times and its entry, a tab between; or a line that says there are none.
 void writeday(int batch, date day, std::ostream& out);
 
-// Writes the class of batch 1 to 4 under way at the clock's minute, or the next one: whether it
-// has begun, its day and date, its times and its entry, a tab between each; or a line that says
-// that its week has no class.
-void writenext(int batch, const clockreading& now, std::ostream& out);
-
-// Writes the line of writenext for the class found, or for none.
+// Writes the line of the class found: whether it has begun, its day and date, its times and its
+// entry, a tab between each; or a line that says that its week has no class.
 void writecoming(const std::optional<comingclass>& coming, std::ostream& out);
 
 // Writes the built-in week of batch 1 to 4 (nothing for another) as an iCalendar file: one event
 // for each slot that holds an entry, at the slot's times on the first such weekday on or after
-// from, repeated weekly for the count of weeks; stamped with the time given.
+// from, repeated weekly for the count of weeks; stamped with the time given. Each event's UID
+// names the batch, the day, the slot and the start date, so that exports of other terms stay
+// apart in a calendar, and a second import of the same export replaces the first.
 void writeics(int batch, date from, int weeks, std::time_t stamp, std::ostream& out);
 
 #endif

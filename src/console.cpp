@@ -80,12 +80,6 @@ readresult markended(inputstream& in)
     return over(in);
 }
 
-// True for the characters that token reads skip.
-bool iswhite(int ch)
-{
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
 // Skips white space and returns the first other character, not taken, or eof.
 int skipwhite(inputstream& in)
 {
@@ -98,6 +92,11 @@ int skipwhite(inputstream& in)
 }
 
 } // namespace
+
+bool iswhite(int ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
 
 consoleinput::consoleinput(int fd_) : fd(fd_)
 {

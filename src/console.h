@@ -95,6 +95,9 @@ void writeline(std::ostream& out, std::string_view text = {});
 // of the input failed.
 enum class readresult { got, ended, failed };
 
+// True for the characters that token reads skip: blank, tab, and the line, form and page ends.
+bool iswhite(int ch);
+
 // Skips white space and takes the next character.
 readresult readtokenchar(inputstream& in, char& ch);
 

@@ -6,8 +6,8 @@
 
 // Exit statuses of the program.
 constexpr int exitdone = 0;
-constexpr int exitfailed = 1; // standard output could not be written, or standard input read
-constexpr int exitmisuse = 2; // an argument, the setting or the clock that the program cannot take
+constexpr int exitfailed = 1; // standard output or input failed, or the clock could not be read
+constexpr int exitmisuse = 2; // an argument or a setting that the program cannot take
 
 namespace messages {
 
@@ -19,11 +19,14 @@ constexpr std::string_view cannotwrite = TIMETABLE_MESSAGE("cannot write to stan
 constexpr std::string_view cannotread = TIMETABLE_MESSAGE("cannot read standard input: ");
 constexpr std::string_view badsetting =
     TIMETABLE_MESSAGE("TIMETABLE_ADMIN must be exactly six lowercase letters a to z");
-constexpr std::string_view badepoch =
-    TIMETABLE_MESSAGE("SOURCE_DATE_EPOCH must be a whole number of seconds before the year 9999");
+constexpr std::string_view badepoch = TIMETABLE_MESSAGE(
+    "SOURCE_DATE_EPOCH must be a whole number of seconds from 1970 to the end of 9999");
 constexpr std::string_view clockunreadable = TIMETABLE_MESSAGE("cannot read the clock");
 constexpr std::string_view clocktooearly = TIMETABLE_MESSAGE("the clock is set before 1970");
-constexpr std::string_view clocktoolate = TIMETABLE_MESSAGE("the clock is set past the year 9998");
+constexpr std::string_view clocktoolateutc =
+    TIMETABLE_MESSAGE("the clock is set past the year 9999 in UTC");
+constexpr std::string_view clocktoolatelocal =
+    TIMETABLE_MESSAGE("the clock is set past the year 9999 in the local time zone");
 // A misuse of the arguments: the message's own text follows, then the usage on a line of its own.
 constexpr std::string_view misuse = TIMETABLE_MESSAGE("");
 

@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -339,7 +340,16 @@ TEST_P(ConfinedOption, WritesOnlyOnceConfined)
     const auto& [option, start] = optionstart;
     runoptions options;
     options.arguments = {option, "D2"};
-    options.environment = {"SOURCE_DATE_EPOCH=1798156800", "TZ=UTC"}; // a Friday, 00:00
+    // A Friday, 00:00, for the options that read the day.
+    const std::pair<std::string_view, std::vector<std::string>> days[] = {
+        {"--ics", {"--from", "2026-12-25"}},
+        {"--day", {"--date", "2026-12-25"}},
+        {"--next", {"--at", "2026-12-25T00:00"}},
+    };
+    for (const auto& [name, day] : days)
+        if (name == option)
+            options.arguments.insert(options.arguments.end(), day.begin(), day.end());
+    options.environment = {"TZ=UTC"};
     if (refused)
         options.environment.push_back(nofilter);
     const runresult got = probed("", options);
@@ -439,29 +449,26 @@ runoptions withprobe(std::vector<std::string> environment)
     return options;
 }
 
-// Conversions to local time are made before the confinement: with the time zone a file of the
-// system, or the system's own zone with TZ unset, the options write the same with the filter and
-// with it refused, and in the zone of the file. At 23:00 UTC, it is already the next day in India.
+// Conversions to local time are made before the confinement: with TZ unset the options write the
+// same as with the system's zone named, and a zone read from its file holds, with the filter and
+// with it refused. Samoa skipped Friday 2011-12-30, which a zone taken for UTC would not.
 TEST(ConfinedTimeZone, IsReadBeforeTheConfinement)
 {
-    const char* const zonefile = "/usr/share/zoneinfo/Asia/Kolkata";
+    const char* const zonefile = "/usr/share/zoneinfo/Pacific/Apia";
     if (access(zonefile, R_OK) != 0) {
         std::cout << "skipped: " << zonefile << " is missing (scripts/test installs tzdata)\n";
         GTEST_SKIP();
     }
-    const std::string thursdaylate = "SOURCE_DATE_EPOCH=1798153200"; // 2026-12-24 23:00 UTC
     for (const bool refused : {false, true}) {
+        std::vector<std::string> refusal;
+        if (refused)
+            refusal.emplace_back("TIMETABLE_PROBE_NOFILTER=1");
+        const std::string shows = refused ? "with the filter refused" : "with the filter";
         for (const char* const option : {"--day", "--next"}) {
-            std::vector<std::string> refusal;
-            if (refused)
-                refusal.emplace_back("TIMETABLE_PROBE_NOFILTER=1");
             runoptions unset = withprobe(refusal);
             unset.arguments = {option, "D2"};
-            unset.environment.push_back(thursdaylate);
             runoptions system = unset;
             system.environment.emplace_back("TZ=:/etc/localtime");
-            runoptions india = unset;
-            india.environment.emplace_back("TZ=Asia/Kolkata");
             // With TZ unset the program must not see it from the environment it runs in.
             const char* const outer = std::getenv("TZ");
             const std::string kept = outer != nullptr ? outer : "";
@@ -470,13 +477,15 @@ TEST(ConfinedTimeZone, IsReadBeforeTheConfinement)
             if (outer != nullptr)
                 setenv("TZ", kept.c_str(), 1);
             const runresult withsystem = runprogram("", system);
-            const runresult inindia = runprogram("", india);
-            EXPECT_EQ(withoutzone.status, 0);
-            EXPECT_EQ(withoutzone.out, withsystem.out) << option << (refused ? ", refused" : "");
-            EXPECT_EQ(inindia.status, 0);
-            EXPECT_NE(inindia.out.find("Friday 2026-12-25"), std::string::npos)
-                << option << (refused ? ", refused" : "") << ": " << inindia.out;
+            EXPECT_EQ(withoutzone.status, 0) << option << ", " << shows;
+            EXPECT_EQ(withoutzone.out, withsystem.out) << option << ", " << shows;
         }
+        runoptions samoa = withprobe(refusal);
+        samoa.arguments = {"--next", "D2", "--at", "2011-12-29T20:00"};
+        samoa.environment.emplace_back("TZ=Pacific/Apia");
+        const runresult got = runprogram("", samoa);
+        EXPECT_EQ(got.status, 0) << shows;
+        EXPECT_EQ(got.out, "next\tMonday 2012-01-02\t09:30-10:30\tPH 117\n") << shows;
     }
 }
 

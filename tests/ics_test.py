@@ -77,9 +77,9 @@ EPOCH = "1798156800"  # 2026-12-25 00:00:00 UTC, a Friday
 
 
 def export(*arguments, epoch=EPOCH, zone="UTC"):
-    """Runs the program with the arguments, in the time zone (UTC by default), its clock the epoch
-    or, with None, the clock itself; returns its output as bytes. The answers of --day and --next
-    come the same way."""
+    """Runs the program with the arguments, in the time zone (UTC by default), an export's stamp
+    the epoch or, with None, the clock; returns its output as bytes. The answers of --day and
+    --next come the same way: they read the clock, whatever the epoch."""
     environment = dict(os.environ, TZ=zone)
     environment.pop("SOURCE_DATE_EPOCH", None)
     if epoch is not None:
@@ -154,17 +154,21 @@ class Parsed(unittest.TestCase):
                                                        "--weeks", "2"))
         starts = {str(event["UID"]): event.decoded("DTSTART").date()
                   for event in calendar.walk("VEVENT")}
-        self.assertEqual(starts["D1-thursday-B@timetable"], datetime.date(2026, 12, 31))
-        self.assertEqual(starts["D1-friday-E@timetable"], datetime.date(2027, 1, 1))
-        self.assertEqual(starts["D1-monday-B@timetable"], datetime.date(2027, 1, 4))
+        self.assertEqual(starts["D1-thursday-B-20261231@timetable"], datetime.date(2026, 12, 31))
+        self.assertEqual(starts["D1-friday-E-20261231@timetable"], datetime.date(2027, 1, 1))
+        self.assertEqual(starts["D1-monday-B-20261231@timetable"], datetime.date(2027, 1, 4))
         self.assertEqual(len(occurrences(calendar)), 2 * len(starts))
 
     def test_without_a_start_date_the_export_starts_on_the_clocks_day(self):
-        # SOURCE_DATE_EPOCH stands for the clock: a Friday, in UTC.
-        calendar = icalendar.Calendar.from_ical(export("--ics", "D2", "--weeks", "1"))
-        starts = sorted(event.decoded("DTSTART") for event in calendar.walk("VEVENT"))
-        self.assertEqual(starts[0].date(), datetime.date(2026, 12, 25))
-        self.assertEqual(starts[-1].date(), datetime.date(2026, 12, 31))
+        # SOURCE_DATE_EPOCH, a build's timestamp, stamps the export and leaves its start today's.
+        today = datetime.datetime.now(datetime.timezone.utc).date()
+        text = export("--ics", "D2", "--weeks", "1", epoch="315532800")
+        calendar = icalendar.Calendar.from_ical(text)
+        starts = sorted(event.decoded("DTSTART").date() for event in calendar.walk("VEVENT"))
+        # The run may cross midnight: then its date is the day after.
+        self.assertTrue(today <= starts[0] <= today + datetime.timedelta(days=1), starts[0])
+        self.assertLess(starts[-1], starts[0] + datetime.timedelta(days=7))
+        self.assertEqual(set(fields(text, "DTSTAMP")), {"19800101T000000Z"})
 
     def test_the_same_command_gives_the_same_bytes_and_stamps_the_epoch(self):
         first = export("--ics", "D3")
@@ -224,15 +228,21 @@ class Parsed(unittest.TestCase):
         self.assertTrue(all(today <= day <= today + datetime.timedelta(days=7) for day in days))
 
     def test_today_is_the_local_date_of_the_clock(self):
-        # 2026-12-25 00:00 UTC is already the afternoon of the 25th at UTC+14, and still the
-        # 24th at UTC-11: the same command gives other files in other time zones.
-        east = export("--ics", "D1", "--weeks", "1", zone="<+14>-14")
-        west = export("--ics", "D1", "--weeks", "1", zone="<-11>11")
-        self.assertNotEqual(east, west)
-        self.assertEqual(fields(east, "DTSTAMP"), fields(west, "DTSTAMP"))
-        self.assertIn("20261225T140000", fields(east, "DTSTART"))  # Friday's first class
-        self.assertIn("20261224T093000", fields(west, "DTSTART"))  # Thursday's first class
-        self.assertIn("20261231T093000", fields(east, "DTSTART"))
+        # At UTC+14 it is always a day later than at UTC-11: the same command gives other files
+        # in other time zones, each starting on its own zone's today.
+        now = datetime.datetime.now(datetime.timezone.utc)
+        for zone, hours in (("<+14>-14", 14), ("<-11>11", -11)):
+            with self.subTest(zone=zone):
+                today = (now + datetime.timedelta(hours=hours)).date()
+                days = sorted(datetime.date(int(each[:4]), int(each[4:6]), int(each[6:8]))
+                              for each in fields(export("--ics", "D1", "--weeks", "1",
+                                                        zone=zone), "DTSTART"))
+                # Each weekday on or after today, within the week from it (or the day after,
+                # should the run cross midnight).
+                self.assertTrue(today <= days[0], days[0])
+                self.assertTrue(days[-1] <= today + datetime.timedelta(days=7), days[-1])
+        self.assertNotEqual(export("--ics", "D1", "--weeks", "1", zone="<+14>-14"),
+                            export("--ics", "D1", "--weeks", "1", zone="<-11>11"))
 
     def test_lines_end_in_crlf_within_75_octets_and_uids_are_unique(self):
         for batch in WEEKS:
@@ -243,9 +253,12 @@ class Parsed(unittest.TestCase):
             self.assertLessEqual(max(len(line) for line in lines), 75)
             uids = [line for line in lines if line.startswith(b"UID:")]
             self.assertEqual(len(uids), len(set(uids)))
-            self.assertEqual(uids, [line for line in export("--ics", batch, "--from",
+            term = [line for line in export("--ics", batch, "--from", "2027-03-01").split(b"\r\n")
+                    if line.startswith(b"UID:")]
+            self.assertEqual(term, [line for line in export("--ics", batch, "--from",
                                                             "2027-03-01").split(b"\r\n")
                                     if line.startswith(b"UID:")], "stable UIDs")
+            self.assertFalse(set(term) & set(uids), "another start, other UIDs")
 
 
 def classesof(batch, day):
@@ -296,10 +309,10 @@ class Day(unittest.TestCase):
     def test_next_is_the_first_occurrence_not_yet_ended(self):
         # Instants of the week from MONDAY: before the first class of a day, during one, at a
         # class's start and at its end, between two, after Friday's last, and at the weekend.
-        instants = ["2026-12-28 07:00:00", "2026-12-28 09:45:00", "2026-12-28 09:30:00",
-                    "2026-12-28 10:30:00", "2026-12-28 12:45:00", "2026-12-28 13:59:59",
-                    "2026-12-30 18:00:00", "2027-01-01 16:00:00", "2027-01-01 23:59:00",
-                    "2027-01-02 12:00:00", "2027-01-03 23:59:59", "2026-12-31 17:00:00"]
+        instants = ["2026-12-28 07:00", "2026-12-28 09:45", "2026-12-28 09:30",
+                    "2026-12-28 10:30", "2026-12-28 12:45", "2026-12-28 13:59",
+                    "2026-12-30 18:00", "2027-01-01 16:00", "2027-01-01 23:59",
+                    "2027-01-02 12:00", "2027-01-03 23:59", "2026-12-31 17:00"]
         for batch in WEEKS:
             calendar = icalendar.Calendar.from_ical(export("--ics", batch, "--from",
                                                            MONDAY.isoformat(), "--weeks", "2"))
@@ -308,11 +321,10 @@ class Day(unittest.TestCase):
                 now = datetime.datetime.fromisoformat(instant)
                 with self.subTest(batch=batch, instant=instant):
                     start, end, text = next(each for each in everything if each[1] > now)
-                    epoch = int(now.replace(tzinfo=datetime.timezone.utc).timestamp())
-                    line = export("--next", batch, epoch=str(epoch)).decode()
+                    line = export("--next", batch, "--at", f"{now:%Y-%m-%dT%H:%M}").decode()
                     begun = "now" if start <= now else "next"
                     self.assertEqual(line, f"{begun}\t{start:%A} {start.date().isoformat()}\t"
-                                           f"{start:%-H:%M}-{end:%-H:%M}\t{text}\n")
+                                           f"{start:%H:%M}-{end:%H:%M}\t{text}\n")
 
 
 class Khal(unittest.TestCase):
@@ -371,6 +383,24 @@ default_calendar = timetable
         self.khal("import", "--batch", "-a", "timetable", self.file)
         self.assertEqual(sorted(line for line in self.listing().splitlines() if line), expected)
         self.assertEqual(sorted(os.listdir(f"{self.folder.name}/calendar")), stored)
+
+    def test_two_terms_stay_apart_and_a_second_import_of_one_replaces_it(self):
+        # Two exports of one week each, a week apart: each keeps its own week.
+        second = f"{self.folder.name}/second.ics"
+        with open(self.file, "wb") as ics:
+            ics.write(export("--ics", "D2", "--from", MONDAY.isoformat(), "--weeks", "1"))
+        with open(second, "wb") as ics:
+            ics.write(export("--ics", "D2", "--from",
+                             (MONDAY + datetime.timedelta(weeks=1)).isoformat(), "--weeks", "1"))
+        self.khal("import", "--batch", "-a", "timetable", self.file)
+        self.khal("import", "--batch", "-a", "timetable", second)
+        shown = [line for line in self.listing().splitlines() if line]
+        expected = sorted(f"{start:%Y-%m-%d %H:%M} {end:%H:%M} {text}"
+                          for monday in (MONDAY, MONDAY + datetime.timedelta(weeks=1))
+                          for start, end, text in expectedweek("D2", monday))
+        self.assertEqual(sorted(shown), expected)
+        self.khal("import", "--batch", "-a", "timetable", second)
+        self.assertEqual(sorted(line for line in self.listing().splitlines() if line), expected)
 
     def test_each_day_lists_what_khal_shows_for_that_date(self):
         for batch in WEEKS:

@@ -1,6 +1,7 @@
 // Whole sessions of the built program: input on standard input, exact output and exit status.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <regex>
@@ -328,11 +329,11 @@ void PrintTo(const argumentcase& c, std::ostream* os)
     *os << c.shows;
 }
 
-const std::string usage = "usage: timetable [--help | --version]\n"
+const std::string usage = "usage: timetable [-h | --help | -V | --version]\n"
                           "       timetable --week BATCH\n"
                           "       timetable --ics BATCH [--from YYYY-MM-DD] [--weeks N]\n"
                           "       timetable --day BATCH [--date YYYY-MM-DD]\n"
-                          "       timetable --next BATCH\n";
+                          "       timetable --next BATCH [--at YYYY-MM-DDTHH:MM]\n";
 const std::string help =
     usage + "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
             "with a nine-character roll number on standard input, then choose from the menu.\n"
@@ -340,7 +341,8 @@ const std::string help =
             "--ics BATCH writes it as an iCalendar file, starting --from a date (today by\n"
             "default) and repeated for --weeks N weeks, 1 to 53 (15 by default).\n"
             "--day BATCH writes its classes of one day, today or --date YYYY-MM-DD;\n"
-            "--next BATCH writes the class under way, or else the next one to start.\n"
+            "--next BATCH writes the class under way, or else the next one to start, now or\n"
+            "--at YYYY-MM-DDTHH:MM, a local time.\n"
             "The administrator's access code comes from the environment variable\n"
             "TIMETABLE_ADMIN: exactly six lowercase letters a to z.\n"
             "The manual page, timetable(1), says the rest.\n";
@@ -366,20 +368,77 @@ const std::vector<argumentcase> argumentcases = {
      {"--admin", "abcdef"},
      "",
      2,
-     unexpected("--admin")},
+     misuse("unknown option '--admin'")},
     {"an operand is a misuse", {"14D11xxxx"}, "", 2, unexpected("14D11xxxx")},
     {"a command for a login shell is refused, not run",
      {"-c", "echo hello"},
      "",
      2,
-     unexpected("-c")},
-    {"a short form of help is not taken", {"-h"}, "", 2, unexpected("-h")},
+     misuse("unknown option '-c'")},
+    {"-h is --help", {"-h"}, help, 0, ""},
+    {"-V is --version", {"-V"}, version, 0, ""},
+    {"of letters together the first is answered", {"-Vh"}, version, 0, ""},
+    {"a letter that is no option", {"-hx"}, help, 0, ""},
+    {"an unknown letter before a known one", {"-xh"}, "", 2, misuse("unknown option '-x'")},
+    {"an option's value after an equals sign", {"--week=D2"}, expected::tableb, 0, ""},
+    {"a batch name in lower case", {"--week", "d2"}, expected::tableb, 0, ""},
+    {"a roll number with blanks, as the sign-in reads it",
+     {"--week", "14D11 A023"},
+     expected::tableb,
+     0,
+     ""},
+    {"a roll number of eight bytes but blanks",
+     {"--week", "14D11\tA02"},
+     "",
+     2,
+     misuse("no batch for '14D11\\011A02'")},
+    {"an abbreviation of two options with its value",
+     {"--wee=D2"},
+     "",
+     2,
+     misuse("ambiguous option '--wee': --week or --weeks")},
+    {"an abbreviation that names one option alone", {"--ve"}, version, 0, ""},
+    {"an abbreviation of two options",
+     {"--day", "D1", "--da", "2027-01-04"},
+     "",
+     2,
+     misuse("ambiguous option '--da': --day or --date")},
+    {"an abbreviation's value after it",
+     {"--ic", "D1", "--fr", "9999-12-26", "--wee", "1"},
+     "",
+     2,
+     misuse("ambiguous option '--wee': --week or --weeks")},
+    {"abbreviations, each of one option",
+     {"--ic", "D1", "--fr", "9999-12-26", "--weeks", "1"},
+     "",
+     2,
+     misuse("an export of 1 week starts on 9999-12-25 at the latest, not 9999-12-26")},
+    {"a value given to an option that takes none",
+     {"--help=all"},
+     "",
+     2,
+     misuse("--help takes no value")},
+    {"a value given to an abbreviation of one that takes none",
+     {"--vers=1"},
+     "",
+     2,
+     misuse("--version takes no value")},
+    {"an empty value after an equals sign", {"--week="}, "", 2, misuse("no batch for ''")},
+    {"a value that begins with a dash is the option's value",
+     {"--week", "--help"},
+     "",
+     2,
+     misuse("no batch for '--help'")},
+    {"an argument after -- is an argument", {"--", "--help"}, "", 2, unexpected("--help")},
+    {"-- after an option ends the options", {"--week", "D2", "--"}, expected::tableb, 0, ""},
+    {"a lone dash is an argument", {"-"}, "", 2, unexpected("-")},
+    {"an argument stops the reading", {"x", "--help"}, "", 2, unexpected("x")},
     {"nothing after --help is read", {"--help", "--verbose"}, help, 0, ""},
     {"an unknown argument before --help is still a misuse",
      {"--verbose", "--help"},
      "",
      2,
-     unexpected("--verbose")},
+     misuse("unknown option '--verbose'")},
     {"a batch that places no one after --help is not read",
      {"--help", "--week", "D9"},
      help,
@@ -412,7 +471,6 @@ const std::vector<argumentcase> argumentcases = {
      2,
      misuse("--from and --weeks go with --ics")},
     {"an empty argument is named as empty", {""}, "", 2, unexpected("")},
-    {"-- is no argument the program takes either", {"--"}, "", 2, unexpected("--")},
     {"an escape sequence reaches the terminal only as text",
      {"\x1b[31mRED"},
      "",
@@ -434,7 +492,35 @@ const std::vector<argumentcase> argumentcases = {
       "2J caf\xc3\xa9 \xc2\xa0\\"},
      "",
      2,
-     "timetable: unexpected argument '\\302\\2332J caf\xc3\xa9 \xc2\xa0\\'\n" + usage},
+     "timetable: unexpected argument '\\302\\2332J caf\xc3\xa9 \xc2\xa0\\\\'\n" + usage},
+    {"a backslash is doubled, so that it cannot pass for an escape",
+     {"\\033"},
+     "",
+     2,
+     "timetable: unexpected argument '\\\\033'\n" + usage},
+    {"a format character is shown in octal",
+     {"ab\xe2\x80\xae"
+      "cd"},
+     "",
+     2,
+     "timetable: unexpected argument 'ab\\342\\200\\256cd'\n" + usage},
+    {"a long argument is cut, on a character's boundary, and says so",
+     {std::string(63, 'x') + "\xc3\xa9yz"},
+     "",
+     2,
+     "timetable: unexpected argument '" + std::string(63, 'x') +
+         "' (cut to its first 63 bytes shown)\n" + usage},
+    {"an escape is not cut",
+     {std::string(62, 'x') + "\x01yz"},
+     "",
+     2,
+     "timetable: unexpected argument '" + std::string(62, 'x') +
+         "' (cut to its first 62 bytes shown)\n" + usage},
+    {"an argument as long as the most shown is not cut",
+     {std::string(64, 'x')},
+     "",
+     2,
+     "timetable: unexpected argument '" + std::string(64, 'x') + "'\n" + usage},
     {"--help is answered beside the other options", {"--week", "D1", "--help"}, help, 0, ""},
     {"--week without a batch gets the usage", {"--week"}, "", 2, misuse("--week needs a BATCH")},
     {"--ics without a batch gets the usage", {"--ics"}, "", 2, misuse("--ics needs a BATCH")},
@@ -448,6 +534,11 @@ const std::vector<argumentcase> argumentcases = {
      "",
      2,
      misuse("no batch for '14d11xxxx'")},
+    {"an option's value after an equals sign, abbreviated, for a misuse",
+     {"--we=D5"},
+     "",
+     2,
+     misuse("ambiguous option '--we': --week or --weeks")},
     {"a roll number of other than nine characters",
      {"--ics", "14D11"},
      "",
@@ -533,6 +624,27 @@ const std::vector<argumentcase> argumentcases = {
      2,
      misuse("--date may be given only once")},
     {"--date alone", {"--date", "2027-01-04"}, "", 2, misuse("--date goes with --day")},
+    {"--at alone", {"--at", "2027-01-04T10:00"}, "", 2, misuse("--at goes with --next")},
+    {"--at beside --day",
+     {"--day", "D1", "--at", "2027-01-04T10:00"},
+     "",
+     2,
+     misuse("--at goes with --next")},
+    {"--at twice",
+     {"--next", "D1", "--at", "2027-01-04T10:00", "--at", "2027-01-04T11:00"},
+     "",
+     2,
+     misuse("--at may be given only once")},
+    {"--at without its time",
+     {"--next", "D1", "--at"},
+     "",
+     2,
+     misuse("--at needs a time YYYY-MM-DDTHH:MM")},
+    {"--at in another form",
+     {"--next", "D1", "--at=2027-01-04 10:00"},
+     "",
+     2,
+     misuse("--at takes a time YYYY-MM-DDTHH:MM from 1970 to 9999, not '2027-01-04 10:00'")},
     {"--date beside --next",
      {"--next", "D1", "--date", "2027-01-04"},
      "",
@@ -555,13 +667,13 @@ const std::vector<argumentcase> argumentcases = {
      misuse("only one of --week, --ics, --day and --next may be given, once")},
     {"a day's classes, a tab between the slot's times and the entry, blanks trimmed",
      {"--day", "D1", "--date", "2027-01-07"},
-     "Thursday 2027-01-07\n9:30-10:30\tME 119\n10:30-11:30\tME 119\n11:30-12:30\tME 119\n"
+     "Thursday 2027-01-07\n09:30-10:30\tME 119\n10:30-11:30\tME 119\n11:30-12:30\tME 119\n"
      "14:00-15:00\tMA 105\n15:00-16:00\tCH\n16:00-17:00\tPH 107\n",
      0,
      ""},
     {"a day by a roll number, its first class at 8:30",
      {"--day", "14D26xxxx", "--date", "2027-01-04"},
-     "Monday 2027-01-04\n8:30-9:30\tMA 105\n9:30-10:30\tCH\n10:30-11:30\tMA TUT\n"
+     "Monday 2027-01-04\n08:30-09:30\tMA 105\n09:30-10:30\tCH\n10:30-11:30\tMA TUT\n"
      "11:30-12:30\tPH 107\n14:00-15:00\tCH TUT\n15:00-16:00\tME 119\n16:00-17:00\tME 119\n",
      0,
      ""},
@@ -600,6 +712,19 @@ TEST_P(Arguments, AreAnsweredWithoutASession)
     EXPECT_EQ(got.err, c.err) << c.shows;
 }
 
+// "--" alone leaves no option: the session starts, as without it.
+TEST(Arguments, TheEndOfOptionsAloneStartsTheSession)
+{
+    runoptions options;
+    options.arguments = {"--"};
+    const runresult got = runprogram("14D11xxxx\n1\n8\n", options);
+    const runresult without = runprogram("14D11xxxx\n1\n8\n");
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, without.out);
+    EXPECT_NE(got.out.find(expected::tableb), std::string::npos);
+    EXPECT_EQ(got.err, "");
+}
+
 TEST(Arguments, HelpIsAnsweredWhateverTheSetting)
 {
     runoptions options;
@@ -628,15 +753,15 @@ TEST(Arguments, AnAnswerThatCannotBeWrittenIsAFailure)
     }
 }
 
-// SOURCE_DATE_EPOCH stands for the clock of an export; one that is no whole number of seconds is
-// a misuse, and nothing is written.
+// SOURCE_DATE_EPOCH gives an export's stamp; one that is no whole number of seconds within the
+// years is a misuse, and nothing is written.
 TEST(Arguments, AMalformedSourceDateEpochIsRefused)
 {
     const std::pair<const char*, bool> epochs[] = {
         {"1798156800", true},
         {"0", true},
-        {"253370764799", true},  // 9998-12-31 23:59:59 UTC
-        {"253370764800", false}, // 9999-01-01: no week after it fits the date's four digits
+        {"253402300799", true},  // 9999-12-31 23:59:59 UTC
+        {"253402300800", false}, // 10000-01-01: past the four digits of a year
         {"abc", false},
         {"-5", false},
         {"", false},
@@ -646,17 +771,46 @@ TEST(Arguments, AMalformedSourceDateEpochIsRefused)
     };
     for (const auto& [epoch, whole] : epochs) {
         runoptions options;
-        options.arguments = {"--ics", "D1", "--weeks", "1"};
+        options.arguments = {"--ics", "D1", "--weeks", "1", "--from", "2027-01-04"};
         options.environment = {std::string("SOURCE_DATE_EPOCH=") + epoch, "TZ=UTC"};
         const runresult got = runprogram("", options);
         EXPECT_EQ(got.status, whole ? 0 : 2) << epoch;
         EXPECT_EQ(got.out.empty(), !whole) << epoch;
-        EXPECT_EQ(got.err,
-                  whole ? ""
-                        : "timetable: SOURCE_DATE_EPOCH must be a whole number of seconds before "
-                          "the year 9999\n")
+        EXPECT_EQ(got.err, whole ? ""
+                                 : "timetable: SOURCE_DATE_EPOCH must be a whole number of "
+                                   "seconds from 1970 to the end of 9999\n")
             << epoch;
     }
+}
+
+// SOURCE_DATE_EPOCH, which the shells of build environments keep, is a build's timestamp: it
+// stamps an export, and today and now stay the clock's.
+TEST(Arguments, SourceDateEpochStampsAnExportAlone)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y-%m-%d", &utc);
+    const std::vector<std::string> environment = {"SOURCE_DATE_EPOCH=315532800", "TZ=UTC"};
+    runoptions day;
+    day.arguments = {"--day", "D1"};
+    day.environment = environment;
+    const runresult daygot = runprogram("", day);
+    EXPECT_EQ(daygot.status, 0);
+    EXPECT_NE(daygot.out.substr(0, daygot.out.find('\n')).find(today), std::string::npos)
+        << daygot.out;
+    runoptions next = day;
+    next.arguments = {"--next", "D1"};
+    const runresult nextgot = runprogram("", next);
+    EXPECT_EQ(nextgot.status, 0);
+    EXPECT_EQ(nextgot.out.find("1980"), std::string::npos) << nextgot.out;
+    runoptions ics = day;
+    ics.arguments = {"--ics", "D1", "--weeks", "1"};
+    const runresult icsgot = runprogram("", ics);
+    EXPECT_EQ(icsgot.status, 0);
+    EXPECT_NE(icsgot.out.find("DTSTAMP:19800101T000000Z\r\n"), std::string::npos);
+    EXPECT_EQ(icsgot.out.find("DTSTART:1980"), std::string::npos) << "the start is today";
 }
 
 // Only --ics reads SOURCE_DATE_EPOCH: a malformed one touches neither the other options nor a
@@ -678,30 +832,66 @@ TEST(Arguments, AMalformedSourceDateEpochTouchesOnlyTheExport)
     }
 }
 
-// --next names the class under way at the clock's minute, or the next to start, in the local time
-// zone: a class that ends at that minute is over, one that starts at it under way.
+// --next names the class under way at the local minute, or the next to start: a class that ends
+// at that minute is over, one that starts at it under way.
 TEST(Arguments, NextNamesTheClassUnderWayOrTheNextOne)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        // SOURCE_DATE_EPOCH, the time zone, and the line
-        {"1799050800", "UTC", "next\tMonday 2027-01-04\t9:30-10:30\tPH 117\n"},      // 08:20
-        {"1799056200", "UTC", "now\tMonday 2027-01-04\t9:30-10:30\tPH 117\n"},       // 09:50
-        {"1799058600", "UTC", "now\tMonday 2027-01-04\t10:30-11:30\tPH 117\n"},      // 10:30:00
-        {"1799058599", "UTC", "now\tMonday 2027-01-04\t9:30-10:30\tPH 117\n"},       // 10:29:59
-        {"1799065800", "UTC", "next\tMonday 2027-01-04\t14:00-15:00\tMA 105\n"},     // 12:30
-        {"1799424000", "UTC", "next\tMonday 2027-01-11\t9:30-10:30\tPH 117\n"},      // Friday 16:00
-        {"1799496000", "UTC", "next\tMonday 2027-01-11\t9:30-10:30\tPH 117\n"},      // Saturday
-        {"1799058600", "<+02>-2", "next\tMonday 2027-01-04\t14:00-15:00\tMA 105\n"}, // 12:30
+        // --at, the time zone, and the line
+        {"2027-01-04T08:20", "UTC", "next\tMonday 2027-01-04\t09:30-10:30\tPH 117\n"},
+        {"2027-01-04T09:50", "UTC", "now\tMonday 2027-01-04\t09:30-10:30\tPH 117\n"},
+        {"2027-01-04T10:30", "UTC", "now\tMonday 2027-01-04\t10:30-11:30\tPH 117\n"},
+        {"2027-01-04T10:29", "UTC", "now\tMonday 2027-01-04\t09:30-10:30\tPH 117\n"},
+        {"2027-01-04T12:30", "UTC", "next\tMonday 2027-01-04\t14:00-15:00\tMA 105\n"},
+        {"2027-01-08T16:00", "UTC", "next\tMonday 2027-01-11\t09:30-10:30\tPH 117\n"},
+        {"2027-01-09T12:00", "UTC", "next\tMonday 2027-01-11\t09:30-10:30\tPH 117\n"},
+        {"2027-01-04T12:30", "<+02>-2", "next\tMonday 2027-01-04\t14:00-15:00\tMA 105\n"},
+        // Samoa skipped Friday 2011-12-30: its classes never took place.
+        {"2011-12-29T20:00", "Pacific/Apia", "next\tMonday 2012-01-02\t09:30-10:30\tPH 117\n"},
+        // On 2027-03-08 this clock goes from 14:59:59 to 16:00: the 15:00 class never runs, and
+        // the one of 14:00 ends as it jumps.
+        {"2027-03-08T14:59", "XST5XDT,M3.2.1/15,M11.1.1/10:45",
+         "now\tMonday 2027-03-08\t14:00-15:00\tMA 105\n"},
+        {"2027-03-08T16:00", "XST5XDT,M3.2.1/15,M11.1.1/10:45",
+         "next\tTuesday 2027-03-09\t14:00-15:00\tPH 107\n"},
+        // On 2027-11-01 it goes back from 10:45 to 9:45: a time shown twice is the earlier.
+        {"2027-11-01T10:00", "XST5XDT,M3.2.1/15,M11.1.1/10:45",
+         "now\tMonday 2027-11-01\t09:30-10:30\tPH 117\n"},
     };
-    for (const auto& [epoch, zone, line] : cases) {
+    for (const auto& [at, zone, line] : cases) {
         runoptions options;
-        options.arguments = {"--next", "D2"};
-        options.environment = {std::string("SOURCE_DATE_EPOCH=") + epoch,
-                               std::string("TZ=") + zone};
+        options.arguments = {"--next", "D2", "--at", at};
+        options.environment = {std::string("TZ=") + zone};
         const runresult got = runprogram("", options);
-        EXPECT_EQ(got.status, 0) << epoch;
-        EXPECT_EQ(got.out, line) << epoch << " " << zone;
-        EXPECT_EQ(got.err, "") << epoch;
+        EXPECT_EQ(got.status, 0) << at;
+        EXPECT_EQ(got.out, line) << at << " " << zone;
+        EXPECT_EQ(got.err, "") << at;
+    }
+}
+
+// --at takes a local time that the clock shows, in the clock's years.
+TEST(Arguments, AtTakesATimeTheLocalClockShows)
+{
+    const std::tuple<const char*, const char*, std::string> cases[] = {
+        {"2027-03-08T15:30", "XST5XDT,M3.2.1/15,M11.1.1/10:45",
+         "--at 2027-03-08T15:30 is a time that the local clock does not show"},
+        {"2027-03-08 15:30", "UTC",
+         "--at takes a time YYYY-MM-DDTHH:MM from 1970 to 9999, not '2027-03-08 15:30'"},
+        {"2027-03-08T24:00", "UTC",
+         "--at takes a time YYYY-MM-DDTHH:MM from 1970 to 9999, not '2027-03-08T24:00'"},
+        {"1969-12-31T23:59", "UTC",
+         "--at takes a time YYYY-MM-DDTHH:MM from 1970 to 9999, not '1969-12-31T23:59'"},
+        {"2027-02-29T10:00", "UTC",
+         "--at takes a time YYYY-MM-DDTHH:MM from 1970 to 9999, not '2027-02-29T10:00'"},
+    };
+    for (const auto& [at, zone, message] : cases) {
+        runoptions options;
+        options.arguments = {"--next", "D2", "--at", at};
+        options.environment = {std::string("TZ=") + zone};
+        const runresult got = runprogram("", options);
+        EXPECT_EQ(got.status, 2) << at;
+        EXPECT_EQ(got.out, "") << at;
+        EXPECT_EQ(got.err, misuse(message)) << at;
     }
 }
 
@@ -759,6 +949,10 @@ TEST(Diagnostics, EveryMessageIsInTheManualPage)
     epoch.arguments = {"--ics", "D1"};
     epoch.environment = {"SOURCE_DATE_EPOCH=abc"};
     runs.push_back(epoch);
+    runoptions gap;
+    gap.arguments = {"--next", "D1", "--at", "2027-03-08T15:30"};
+    gap.environment = {"TZ=XST5XDT,M3.2.1/15,M11.1.1/10:45"};
+    runs.push_back(gap);
     runoptions setting;
     setting.admin = "ABC";
     runs.push_back(setting);

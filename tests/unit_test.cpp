@@ -294,39 +294,32 @@ TEST(LatestStart, LeavesTheLastOccurrenceInTheLastYear)
 
 // The clock as the options read it: SOURCE_DATE_EPOCH in place of the current time, and what is
 // wrong with either when it cannot stand for today.
-TEST(Clock, GivesTheStampAndTheLocalDateOrSaysWhatIsWrong)
+TEST(Clock, TakesTheCurrentTimeInItsYearsAndTellsWhyNot)
 {
     struct clockcase {
         const char* shows = "";
-        const char* epoch = nullptr; // nullptr: not set
         std::time_t now = 0;
         bool unreadable = false;
         const char* zone = "UTC";
-        std::optional<std::tuple<std::time_t, int, int, int>> reading;
+        std::optional<std::tuple<int, int, int>> today;
         const char* err = "";
     };
+    // 253402300800 is 10000-01-01T00:00Z.
     const clockcase cases[] = {
-        {"the current time", nullptr, 1798156800, false, "UTC",
-         std::tuple{1798156800, 2026, 12, 25}, ""},
-        {"the local date", nullptr, 1798156800, false, "<-11>11",
-         std::tuple{1798156800, 2026, 12, 24}, ""},
-        {"SOURCE_DATE_EPOCH in place of the clock", "900000000", 1798156800, false, "UTC",
-         std::tuple{900000000, 1998, 7, 9}, ""},
-        {"SOURCE_DATE_EPOCH in place of a clock that cannot be read", "0", -1, true, "UTC",
-         std::tuple{0, 1970, 1, 1}, ""},
-        {"a clock that cannot be read", nullptr, -1, true, "UTC", std::nullopt,
+        {"the current time", 1798156800, false, "UTC", std::tuple{2026, 12, 25}, ""},
+        {"the local date", 1798156800, false, "<-11>11", std::tuple{2026, 12, 24}, ""},
+        {"a clock that cannot be read", -1, true, "UTC", std::nullopt,
          "timetable: cannot read the clock\n"},
-        {"a clock before 1970", nullptr, -86400, false, "UTC", std::nullopt,
+        {"a clock before 1970", -86400, false, "UTC", std::nullopt,
          "timetable: the clock is set before 1970\n"},
-        {"a clock past the last year", nullptr, 253370764800, false, "UTC", std::nullopt,
-         "timetable: the clock is set past the year 9998\n"},
-        {"a trailing byte that is no digit", "123\xff", 0, false, "UTC", std::nullopt,
-         "timetable: SOURCE_DATE_EPOCH must be a whole number of seconds before the year 9999\n"},
-        {"the local date past the last year while UTC's is not", "253370761200", 0, false,
-         "<+02>-2", std::nullopt,
-         "timetable: SOURCE_DATE_EPOCH must be a whole number of seconds before the year 9999\n"},
-        {"the same instant where the local date is in the last year", "253370761200", 0, false,
-         "UTC", std::tuple{253370761200, 9998, 12, 31}, ""},
+        {"the last second of the last year", 253402300799, false, "UTC", std::tuple{9999, 12, 31},
+         ""},
+        {"past the last year in UTC, west of it still in the year", 253402300800 + 7200, false,
+         "<-11>11", std::nullopt, "timetable: the clock is set past the year 9999 in UTC\n"},
+        {"past the last year in the local time zone alone", 253402300800 - 7200, false, "<+02>-2",
+         std::nullopt, "timetable: the clock is set past the year 9999 in the local time zone\n"},
+        {"the same instant in UTC", 253402300800 - 7200, false, "UTC", std::tuple{9999, 12, 31},
+         ""},
     };
     const char* const zone = std::getenv("TZ");
     const std::optional<std::string> saved =
@@ -335,14 +328,32 @@ TEST(Clock, GivesTheStampAndTheLocalDateOrSaysWhatIsWrong)
         setenv("TZ", each.zone, 1);
         tzset();
         std::ostringstream err;
-        const std::optional<clockreading> got =
-            clockfrom(each.epoch, each.now, each.unreadable, err);
+        const std::optional<clockreading> got = clockfrom(each.now, each.unreadable, err);
         EXPECT_EQ(err.str(), each.err) << each.shows;
-        ASSERT_EQ(got.has_value(), each.reading.has_value()) << each.shows;
+        ASSERT_EQ(got.has_value(), each.today.has_value()) << each.shows;
         if (got) {
-            EXPECT_EQ(std::tuple_cat(std::tuple(got->stamp), parts(got->today)), *each.reading)
-                << each.shows;
+            EXPECT_EQ(parts(got->today), *each.today) << each.shows;
+            EXPECT_EQ(got->now, each.now) << each.shows;
+            EXPECT_EQ(got->stamp, each.now) << each.shows;
         }
+    }
+    // SOURCE_DATE_EPOCH gives the export's stamp alone: a whole number of seconds within the years.
+    const std::pair<const char*, std::optional<std::time_t>> epochs[] = {
+        {"0", 0},
+        {"1798156800", 1798156800},
+        {"253402300799", 253402300799},
+        {"253402300800", std::nullopt},
+        {"123\xff", std::nullopt},
+        {"-1", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [epoch, stamp] : epochs) {
+        std::ostringstream err;
+        EXPECT_EQ(epochstamp(epoch, err), stamp) << epoch;
+        EXPECT_EQ(err.str(), stamp ? ""
+                                   : "timetable: SOURCE_DATE_EPOCH must be a whole number of "
+                                     "seconds from 1970 to the end of 9999\n")
+            << epoch;
     }
     // Each message is one that the manual page lists.
     const std::vector<std::regex> patterns = manpage::diagnostics(MANPAGE);
@@ -390,9 +401,15 @@ TEST(BatchNamed, NamesAndRollNumbersPlaceAStudentAsTheSignInDoes)
         {"D1", 1},
         {"D4", 4},
         {"14D11xxxx", 2},
-        {"14B03    ", 3},
+        {"14B03    ", std::nullopt}, // five bytes but blanks
+        {"14B03xxxx", 3},
+        {"14D11 A023", 2}, // blanks anywhere are skipped, as the sign-in skips them
+        {" 14D11\tA0\n23 ", 2},
+        {"14D11\tA02", std::nullopt}, // eight
         {"140049999", 4},
-        {"d1", std::nullopt},
+        {"d1", 1},
+        {"d4", 4},
+        {"dd1", std::nullopt},
         {"D5", std::nullopt},
         {"D0", std::nullopt},
         {"14d11xxxx", std::nullopt},
@@ -482,13 +499,50 @@ TEST(Ics, WritesNothingForABatchItDoesNotHave)
     EXPECT_EQ(out.str().rfind("BEGIN:VCALENDAR\r\n", 0), 0U) << "the last batch is written";
 }
 
-// The next class is searched for from the minute of today on, across into the next week.
+// Sets the time zone for the life of the value, and puts the one before it back after.
+class timezone {
+  public:
+    explicit timezone(const char* zone)
+    {
+        const char* const outer = std::getenv("TZ");
+        if (outer != nullptr)
+            saved = outer;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    timezone(const timezone&) = delete;
+    timezone& operator=(const timezone&) = delete;
+    timezone(timezone&&) = delete;
+    timezone& operator=(timezone&&) = delete;
+    ~timezone()
+    {
+        if (saved)
+            setenv("TZ", saved->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+  private:
+    std::optional<std::string> saved;
+};
+
+// The instant of the date and minute of the day in UTC.
+std::time_t utcinstant(date day, int minute)
+{
+    return std::chrono::sys_seconds(std::chrono::sys_days(day)).time_since_epoch().count() +
+           60L * minute;
+}
+
+// The next class is searched for from now on, across into the next week.
 TEST(NextClass, CrossesIntoTheNextWeekAndFindsNothingInAnEmptyWeek)
 {
+    const timezone utc("UTC");
     const date wednesday = ymd(2027, 1, 6);
-    EXPECT_FALSE(nextclass(timetablegrid{}, wednesday, 0).has_value()) << "a week without a class";
+    EXPECT_FALSE(nextclass(timetablegrid{}, wednesday, utcinstant(wednesday, 0)).has_value())
+        << "a week without a class";
     std::ostringstream none;
-    writecoming(nextclass(timetablegrid{}, wednesday, 0), none);
+    writecoming(nextclass(timetablegrid{}, wednesday, utcinstant(wednesday, 0)), none);
     EXPECT_EQ(none.str(), "no classes in the week\n");
 
     timetablegrid one{};
@@ -507,7 +561,8 @@ TEST(NextClass, CrossesIntoTheNextWeekAndFindsNothingInAnEmptyWeek)
         {23 * 60 + 59, ymd(2027, 1, 13), false},
     };
     for (const nextcase& each : cases) {
-        const std::optional<comingclass> got = nextclass(one, wednesday, each.minute);
+        const std::optional<comingclass> got =
+            nextclass(one, wednesday, utcinstant(wednesday, each.minute));
         ASSERT_TRUE(got.has_value()) << each.minute;
         EXPECT_EQ(parts(got->on), parts(each.expected)) << each.minute;
         EXPECT_EQ(got->begun, each.begun) << each.minute;
@@ -515,12 +570,73 @@ TEST(NextClass, CrossesIntoTheNextWeekAndFindsNothingInAnEmptyWeek)
         EXPECT_EQ(got->what.slot, 1) << each.minute;
         EXPECT_EQ(got->what.entry, "ONLY 1") << each.minute;
     }
-    const std::optional<comingclass> fromthursday = nextclass(one, ymd(2027, 1, 7), 0);
+    const date thursday = ymd(2027, 1, 7);
+    const std::optional<comingclass> fromthursday =
+        nextclass(one, thursday, utcinstant(thursday, 0));
     ASSERT_TRUE(fromthursday.has_value());
     EXPECT_EQ(parts(fromthursday->on), parts(ymd(2027, 1, 13)));
     std::ostringstream line;
     writecoming(fromthursday, line);
-    EXPECT_EQ(line.str(), "next\tWednesday 2027-01-13\t9:30-10:30\tONLY 1\n");
+    EXPECT_EQ(line.str(), "next\tWednesday 2027-01-13\t09:30-10:30\tONLY 1\n");
+}
+
+// Where the clock goes back an hour, a class is under way from the first time its start is shown
+// to the last time its end is, and the one that started first is named while two are.
+TEST(NextClass, TakesAnHourShownTwiceByItsInstants)
+{
+    // On Monday 2027-11-01 the clock goes back from 10:45 to 9:45 (15:45 UTC).
+    const timezone shifting("XST5XDT,M3.2.1/15,M11.1.1/10:45");
+    timetablegrid two{};
+    const char first[] = "FIRST";
+    const char second[] = "SECOND";
+    std::copy(std::begin(first), std::end(first), two.cells[firstdayrow][firstslotcolumn + 1]);
+    std::copy(std::begin(second), std::end(second), two.cells[firstdayrow][firstslotcolumn + 2]);
+    const date monday = ymd(2027, 11, 1);
+    struct twicecase {
+        const char* shows;
+        std::time_t now;
+        const char* entry;
+        bool begun;
+    };
+    // The first 10:00 is 14:00 UTC, the second 15:00 UTC; the last 10:30 is 15:30 UTC.
+    const twicecase cases[] = {
+        {"the first 10:00", utcinstant(monday, 14 * 60), "FIRST", true},
+        {"the first 10:40, both under way", utcinstant(monday, 14 * 60 + 40), "FIRST", true},
+        {"the second 10:00", utcinstant(monday, 15 * 60), "FIRST", true},
+        {"the second 10:30: the first over", utcinstant(monday, 15 * 60 + 30), "SECOND", true},
+    };
+    for (const twicecase& each : cases) {
+        const std::optional<comingclass> got = nextclass(two, monday, each.now);
+        ASSERT_TRUE(got.has_value()) << each.shows;
+        EXPECT_EQ(got->what.entry, each.entry) << each.shows;
+        EXPECT_EQ(got->begun, each.begun) << each.shows;
+    }
+    EXPECT_EQ(instantsof({monday, {10, 0}}).size(), 2U);
+    EXPECT_EQ(instantsof({monday, {9, 30}}).size(), 1U);
+}
+
+// A class whose start the clock skips is not named; one whose end it skips ends at the jump.
+TEST(NextClass, SkipsAClassInAGap)
+{
+    // On Monday 2027-03-08 the clock goes from 14:59:59 to 16:00 (20:00 UTC).
+    const timezone shifting("XST5XDT,M3.2.1/15,M11.1.1/10:45");
+    timetablegrid week{};
+    const char before[] = "BEFORE";
+    const char inside[] = "INSIDE";
+    const char later[] = "LATER";
+    std::copy(std::begin(before), std::end(before), week.cells[firstdayrow][firstslotcolumn + 4]);
+    std::copy(std::begin(inside), std::end(inside), week.cells[firstdayrow][firstslotcolumn + 5]);
+    std::copy(std::begin(later), std::end(later), week.cells[firstdayrow + 1][firstslotcolumn]);
+    const date monday = ymd(2027, 3, 8);
+    EXPECT_TRUE(instantsof({monday, {15, 0}}).empty());
+    const std::optional<comingclass> during = nextclass(week, monday, utcinstant(monday, 19 * 60));
+    ASSERT_TRUE(during.has_value());
+    EXPECT_EQ(during->what.entry, "BEFORE") << "14:00 is under way until the jump";
+    EXPECT_TRUE(during->begun);
+    const std::optional<comingclass> after = nextclass(week, monday, utcinstant(monday, 20 * 60));
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->what.entry, "LATER") << "the 15:00 class never runs";
+    EXPECT_FALSE(after->begun);
 }
 
 TEST(Day, WritesNothingForABatchItDoesNotHave)
@@ -528,7 +644,6 @@ TEST(Day, WritesNothingForABatchItDoesNotHave)
     for (const int batch : {-1, 0, 5}) {
         std::ostringstream out;
         writeday(batch, ymd(2027, 1, 4), out);
-        writenext(batch, clockreading{}, out);
         EXPECT_EQ(out.str(), "") << batch;
     }
     EXPECT_EQ(dayname(3), "Thursday") << "spelt as a date line spells it, not as the row's label";
@@ -552,7 +667,18 @@ TEST(IcsText, EscapesWhatTheTextValuesEscape)
 TEST(Visible, ShowsControlBytesInOctalAndTheRestAsItIs)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"plain --text 'quoted' \\", "plain --text 'quoted' \\"},
+        {"plain --text 'quoted' \\", "plain --text 'quoted' \\\\"},
+        {"\\033", R"(\\033)"},
+        {"a\xe2\x80\xae"
+         "b",
+         R"(a\342\200\256b)"},                                    // U+202E, right-to-left override
+        {"\xe2\x81\xa6", R"(\342\201\246)"},                      // U+2066
+        {"\xe2\x80\x8b", R"(\342\200\213)"},                      // U+200B, zero width space
+        {"\xe2\x80\xa8", R"(\342\200\250)"},                      // U+2028, line separator
+        {"\xef\xbb\xbf", R"(\357\273\277)"},                      // U+FEFF
+        {"\xc2\xad", R"(\302\255)"},                              // U+00AD, soft hyphen
+        {"\xf3\xa0\x80\x81", R"(\363\240\200\201)"},              // U+E0001, language tag
+        {"\xe2\x80\xa7\xe2\x80\xaf", "\xe2\x80\xa7\xe2\x80\xaf"}, // U+2027, U+202F show
         {"\x1b[31m", R"(\033[31m)"},
         {std::string("a\0b", 3), R"(a\000b)"},
         {"\x7f\x1f", R"(\177\037)"},
