@@ -1,11 +1,17 @@
-# Bash completion of timetable: its options, a batch after the options that take one, today's date
-# after --from and --date, and only the options that may still follow the ones already given.
+# Bash completion of timetable: its options, a batch after the options that take one (also after
+# an equals sign), today's date after --from and --date and now after --at, file names after a
+# redirection, and only the options that may still follow the ones already given.
 
 _timetable()
 {
-    local cur=${COMP_WORDS[COMP_CWORD]}
-    local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    COMPREPLY=()
+    local cur prev words cword split was_split comp_args
+    # bash-completion's own start splits --option=value and completes redirections itself.
+    if declare -F _comp_initialize >/dev/null; then
+        _comp_initialize -s -- "$@" || return
+        split=$was_split
+    else
+        _init_completion -s || return
+    fi
     case $prev in
     --week | --ics | --day | --next)
         mapfile -t COMPREPLY < <(compgen -W 'D1 D2 D3 D4' -- "$cur")
@@ -15,19 +21,25 @@ _timetable()
         mapfile -t COMPREPLY < <(compgen -W "$(date +%Y-%m-%d)" -- "$cur")
         return
         ;;
+    --at)
+        mapfile -t COMPREPLY < <(compgen -W "$(date +%Y-%m-%dT%H:%M)" -- "$cur")
+        return
+        ;;
     --weeks)
         return
         ;;
     esac
+    [[ $split == true ]] && return
 
-    # The options given so far, each with its value.
+    # The options given so far, each by its name without a value after an equals sign.
     local given=' ' word
     local i
-    for ((i = 1; i < COMP_CWORD; i++)); do
-        word=${COMP_WORDS[i]}
+    for ((i = 1; i < cword; i++)); do
+        word=${words[i]}
         case $word in
-        --help | --version) return ;; # nothing after them is read
-        --*) given+="$word " ;;
+        -h | --help | -V | --version) return ;; # nothing after them is read
+        --) return ;;
+        --*) given+="${word%%=*} " ;;
         esac
     done
 
@@ -35,8 +47,9 @@ _timetable()
     case $given in
     *' --ics '* | *' --from '* | *' --weeks '*) offered='--ics --from --weeks' ;;
     *' --day '* | *' --date '*) offered='--day --date' ;;
-    *' --week '* | *' --next '*) offered= ;;
-    *) offered='--help --version --week --ics --day --next' ;;
+    *' --next '* | *' --at '*) offered='--next --at' ;;
+    *' --week '*) offered= ;;
+    *) offered='-h --help -V --version --week --ics --day --next' ;;
     esac
     # An option is given once.
     local option still=

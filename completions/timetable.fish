@@ -1,35 +1,53 @@
-# Fish completion of timetable: its options, a batch after the options that take one, today's date
-# after --from and --date, and only the options that may still follow the ones already given.
+# Fish completion of timetable: its options, a batch after the options that take one (also after
+# an equals sign), today's date after --from and --date and now after --at, and only the options
+# that may still follow the ones already given.
 
-# Writes what may come next on the command line: a batch, a date, or the options still open.
+# Writes what may come after the option: a batch, a date, a time, or nothing.
+function __timetable_values
+    switch $argv[1]
+        case --week --ics --day --next
+            printf '%s\n' D1 D2 D3 D4
+        case --from --date
+            date +%Y-%m-%d
+        case --at
+            date +%Y-%m-%dT%H:%M
+    end
+end
+
+# Writes what may come next on the command line: a value, or the options still open.
 function __timetable_next
     set -l words (commandline -opc)
     set -e words[1]
+    set -l current (commandline -ct)
+    if string match -q -- '--*=*' $current
+        set -l option (string split -m 1 = -- $current)[1]
+        for value in (__timetable_values $option)
+            echo $option=$value
+        end
+        return
+    end
     switch "$words[-1]"
-        case --week --ics --day --next
-            printf '%s\n' D1 D2 D3 D4
-            return
-        case --from --date
-            date +%Y-%m-%d
-            return
-        case --weeks
+        case --week --ics --day --next --from --date --at --weeks
+            __timetable_values $words[-1]
             return
     end
     set -l given
     for word in $words
         switch $word
-            case --help --version
+            case -h --help -V --version --
                 return # nothing after them is read
             case '--*'
-                set -a given $word
+                set -a given (string split -m 1 = -- $word)[1]
         end
     end
-    set -l offered --help --version --week --ics --day --next
+    set -l offered -h --help -V --version --week --ics --day --next
     if contains -- --ics $given; or contains -- --from $given; or contains -- --weeks $given
         set offered --ics --from --weeks
     else if contains -- --day $given; or contains -- --date $given
         set offered --day --date
-    else if contains -- --week $given; or contains -- --next $given
+    else if contains -- --next $given; or contains -- --at $given
+        set offered --next --at
+    else if contains -- --week $given
         set offered
     end
     # An option is given once.

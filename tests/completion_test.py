@@ -1,33 +1,38 @@
 #!/usr/bin/env python3
 """The shell completions of timetable, sourced in their shells: what each offers for a table of
-command lines.
+command lines; and each completion, bash's, fish's and zsh's, offers exactly the options that the
+program's usage names.
 
-  completion_test.py BASH-COMPLETION FISH-COMPLETION
+  completion_test.py PROGRAM BASH-COMPLETION FISH-COMPLETION ZSH-COMPLETION
 
-Exits 77, which CTest counts as skipped, when neither shell is installed; a shell that is missing
-skips its own cases with a message."""
+Exits 77, which CTest counts as skipped, when none of the shells is installed; a shell that is
+missing skips its own cases with a message."""
 
 import datetime
+import os
+import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 SKIPPED = 77
-BASH, FISH = sys.argv[1:3]
-del sys.argv[1:3]
-if shutil.which("bash") is None and shutil.which("fish") is None:
-    print("skipped: neither bash nor fish is installed (scripts/test installs them)")
+PROGRAM, BASH, FISH, ZSH = (os.path.abspath(each) for each in sys.argv[1:5])
+del sys.argv[1:5]
+if all(shutil.which(shell) is None for shell in ("bash", "fish", "zsh")):
+    print("skipped: neither bash, fish nor zsh is installed (scripts/test installs them)")
     sys.exit(SKIPPED)
+BASHCOMPLETION = "/usr/share/bash-completion/bash_completion"
 
 BATCHES = ["D1", "D2", "D3", "D4"]
-FIRST = ["--help", "--version", "--week", "--ics", "--day", "--next"]
+FIRST = ["-h", "--help", "-V", "--version", "--week", "--ics", "--day", "--next"]
 
 # A command line up to the word being completed, and what may be offered there; TODAY stands for
-# today's date.
+# today's date, NOW for the current minute.
 CASES = [
     ("timetable ", FIRST),
-    ("timetable --", FIRST),
+    ("timetable --", ["--help", "--version", "--week", "--ics", "--day", "--next"]),
     ("timetable --w", ["--week"]),
     ("timetable --week ", BATCHES),
     ("timetable --ics ", BATCHES),
@@ -43,33 +48,52 @@ CASES = [
     ("timetable --day D2 ", ["--date"]),
     ("timetable --day D2 --date ", ["TODAY"]),
     ("timetable --day D2 --date 2027-01-04 ", []),
+    ("timetable --next D1 ", ["--at"]),
+    ("timetable --next D1 --at 2027-01-04T09:00 ", []),
+    ("timetable --week=D1 ", []),
+    ("timetable --ics=D1 ", ["--from", "--weeks"]),
     ("timetable --week D1 ", []),
-    ("timetable --next D1 ", []),
     ("timetable --help ", []),
+    ("timetable -h ", []),
     ("timetable --version --", []),
 ]
 
+# What bash and fish offer after an equals sign: fish offers the whole word, bash its value.
+EQUALS = {"bash": BATCHES, "fish": [f"--week={each}" for each in BATCHES]}
+
 
 def expected(offered):
-    """What may be offered, today's date put in."""
-    today = datetime.date.today().isoformat()
-    return sorted(today if each == "TODAY" else each for each in offered)
+    """What may be offered, today's date and the current minute put in."""
+    now = datetime.datetime.now()
+    return sorted(f"{now:%Y-%m-%d}" if each == "TODAY" else f"{now:%Y-%m-%dT%H:%M}"
+                  if each == "NOW" else each for each in offered)
 
 
-def bash(line):
-    """What the bash completion puts in COMPREPLY for the line."""
-    script = f"""source "$1"
-line=$2
-read -ra COMP_WORDS <<<"$line"
-[[ $line == *' ' ]] && COMP_WORDS+=('')
-COMP_CWORD=$((${{#COMP_WORDS[@]}} - 1))
-COMP_LINE=$line
-COMP_POINT=${{#line}}
-_timetable
-printf '%s\\n' "${{COMPREPLY[@]}}"
+def words(line):
+    """The words of the line as bash splits them for a completion: at blanks, and with an equals
+    sign and a redirection each a word of its own."""
+    found = []
+    for word in line.split():
+        found.extend(part for part in re.split(r"([=>])", word) if part)
+    if line.endswith(" ") or line.endswith("="):
+        found.append("")
+    return found
+
+
+def bash(line, folder=None):
+    """What the bash completion puts in COMPREPLY for the line, with bash-completion loaded, run
+    in the folder given."""
+    script = """source "$1"
+source "$2"
+COMP_LINE=$3
+COMP_POINT=${#COMP_LINE}
+COMP_WORDS=("${@:4}")
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+_timetable timetable "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+printf '%s\n' "${COMPREPLY[@]}"
 """
-    done = subprocess.run(["bash", "--norc", "-c", script, "bash", BASH, line],
-                          capture_output=True, text=True, check=True)
+    done = subprocess.run(["bash", "--norc", "-c", script, "bash", BASHCOMPLETION, BASH, line,
+                           *words(line)], capture_output=True, text=True, check=True, cwd=folder)
     return sorted(word for word in done.stdout.split("\n") if word)
 
 
@@ -87,12 +111,63 @@ class Completion(unittest.TestCase):
         for line, offered in CASES:
             with self.subTest(line=line):
                 self.assertEqual(complete(line), expected(offered))
+        with self.subTest(line="timetable --week="):
+            self.assertEqual(complete("timetable --week="), EQUALS[shell])
 
     def test_bash(self):
+        if not os.path.exists(BASHCOMPLETION):
+            self.skipTest("bash-completion is not installed (scripts/test installs it)")
         self.check("bash", bash)
+
+    def test_bash_completes_file_names_after_a_redirection(self):
+        if shutil.which("bash") is None or not os.path.exists(BASHCOMPLETION):
+            self.skipTest("bash or bash-completion is not installed (scripts/test installs them)")
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("d2.ics", "d3.ics", "other"):
+                open(os.path.join(folder, name), "w", encoding="utf-8").close()
+            self.assertEqual(bash("timetable --ics D2 > d", folder), ["d2.ics", "d3.ics"])
 
     def test_fish(self):
         self.check("fish", fish)
+
+
+def programoptions():
+    """The options that the program's usage names: the table's every row."""
+    usage = subprocess.run([PROGRAM, "--help"], capture_output=True, text=True,
+                           check=True).stdout.split("\n\n", 1)[0]
+    lines = [line for line in usage.splitlines() if "timetable" in line]
+    return set(re.findall(r"(?<![\w-])(--?[A-Za-z][\w-]*)", "\n".join(lines)))
+
+
+def completionoptions(path):
+    """The options that a completion file names, its comments left out."""
+    with open(path, encoding="utf-8") as completion:
+        text = "\n".join(line for line in completion.read().splitlines()
+                         if not line.lstrip().startswith("#"))
+    return {each for each in re.findall(r"(?<![\w$-])(--?[A-Za-z][\w-]*)", text)
+            if each in KNOWN or each.startswith("--")}
+
+
+# The program's options of one letter; every other word of one dash in the files is an option of
+# the shells' own commands.
+KNOWN = {"-h", "-V"}
+
+
+class Agreement(unittest.TestCase):
+    """Each completion offers every option of the program's table, and no other."""
+
+    def test_each_completion_names_the_tables_options(self):
+        options = programoptions()
+        self.assertIn("--week", options)
+        self.assertIn("-h", options)
+        for path in (BASH, FISH, ZSH):
+            with self.subTest(completion=path):
+                self.assertEqual(completionoptions(path), options)
+
+    def test_the_zsh_completion_parses(self):
+        if shutil.which("zsh") is None:
+            self.skipTest("zsh is not installed (scripts/test installs it)")
+        subprocess.run(["zsh", "-n", ZSH], check=True)
 
 
 if __name__ == "__main__":
