@@ -252,6 +252,38 @@ TEST(NonBlockingDescriptors, ASlowlyFedInputAndASlowlyReadOutputGiveTheWholeSess
     }
 }
 
+// Each option's answer, to a non-blocking output whose pipe is full as the program starts and is
+// read slowly, is written whole, as the session's is: the writer waits until the pipe has room.
+TEST(NonBlockingDescriptors, EachOptionsAnswerIsWrittenWholeToASlowPipe)
+{
+    const std::vector<std::string> answers[] = {
+        {"--help"},
+        {"--version"},
+        {"--week", "D2"},
+        {"--ics", "D2", "--from", "2027-01-04", "--weeks", "53"},
+        {"--day", "D2", "--date", "2027-01-04"},
+        {"--next", "D2", "--at", "2027-01-04T09:00"},
+    };
+    for (const auto& arguments : answers) {
+        runoptions plain;
+        plain.arguments = arguments;
+        plain.environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=0"};
+        const runresult whole = runprogram("", plain);
+        runoptions slow = plain;
+        slow.nonblockingoutput = true;
+        slow.outputpipesize = 4096;
+        slow.outputprefill = 4096;
+        slow.outputchunk = 512;
+        slow.pausemicroseconds = 5000;
+        slow.timeoutseconds = 60;
+        const runresult got = runprogram("", slow);
+        EXPECT_EQ(got.status, 0) << arguments[0];
+        EXPECT_EQ(got.err, "") << arguments[0];
+        EXPECT_TRUE(got.out == whole.out)
+            << arguments[0] << ": " << got.out.size() << " of " << whole.out.size() << " bytes";
+    }
+}
+
 struct unreadableinput {
     const char* shows;
     const char* path;   // standard input opened on this path

@@ -149,6 +149,14 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
         setnonblocking(inpipe.end(0));
     if (options.nonblockingoutput)
         setnonblocking(outpipe.end(1));
+    if (options.outputpipesize > 0)
+        fcntl(outpipe.end(1), F_SETPIPE_SZ, static_cast<int>(options.outputpipesize));
+    if (options.outputprefill > 0) {
+        const std::string filler(options.outputprefill, '.');
+        if (write(outpipe.end(1), filler.data(), filler.size()) !=
+            static_cast<ssize_t>(filler.size()))
+            throw std::runtime_error("cannot fill the output pipe");
+    }
     std::vector<std::string> env = childenvironment(options);
     std::vector<char*> envp = pointers(env);
     const std::string path = options.program.value_or(programpath());
@@ -269,5 +277,7 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
     if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
     result.maxrsskib = usage.ru_maxrss;
+    // What the pipe held before the program wrote is not the program's.
+    result.out.erase(0, std::min(result.out.size(), options.outputprefill));
     return result;
 }

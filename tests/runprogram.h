@@ -41,6 +41,8 @@ struct runoptions {
     bool nonblockingoutput = false;       // the program's output pipe left non-blocking
     std::size_t inputchunk = 0;           // write at most this much input at a time (0: any)
     std::size_t outputchunk = 0;          // read at most this much output at a time (0: any)
+    std::size_t outputpipesize = 0;       // the output pipe's capacity (0: the system's own)
+    std::size_t outputprefill = 0;        // bytes in the output pipe before the program starts
     int pausemicroseconds = 0;            // the pause after each such write or read
 };
 
