@@ -21,46 +21,51 @@ namespace {
 // What an option's value is read as.
 enum class valuekind { none, batch, date, weeks, minute };
 
-// An option: its long name and its short letter (0 for none); what its value is read as, the name
-// of the value in the usage, and what a misuse without it says it needs (both empty for an option
-// without a value); the option that it goes with alone, if any; whether its answer reads the clock
-// when nothing given stands for it; and its part of the help, which follows its name and value
-// there, with the numbers of the constants put in for {fewestweeks}, {mostweeks} and {termweeks}.
+// An option: its long name; the name of its value in the usage, and what a misuse without it says
+// it needs (both empty for an option without a value); its part of the help, which follows its
+// name and value there, with the numbers of the constants put in for {fewestweeks}, {mostweeks}
+// and {termweeks}; the option that it goes with alone, if any; the option it is; what its value is
+// read as; its short letter (0 for none); and whether its answer reads the clock when nothing
+// given stands for it. The texts come first, so that the row packs.
 struct optionfacts {
-    option id;
     std::string_view name;
-    char letter;
-    valuekind reads;
     std::string_view value;
     // cppcheck-suppress unusedStructMember ; read through the row that the search returns
     std::string_view needs;
-    std::optional<option> within;
-    bool readsclock;
     std::string_view help;
+    std::optional<option> within;
+    option id;
+    valuekind reads;
+    char letter;
+    // cppcheck-suppress unusedStructMember ; read through the row that rowof returns
+    bool readsclock;
 };
 
 // The options, in the order of their enumeration, which the usage and the help follow.
 constexpr optionfacts options[] = {
-    {option::help, "--help", 'h', valuekind::none, "", "", std::nullopt, false, ""},
-    {option::version, "--version", 'V', valuekind::none, "", "", std::nullopt, false, ""},
-    {option::week, "--week", 0, valuekind::batch, "BATCH", "a BATCH", std::nullopt, false,
-     "writes the week of batch D1 to D4, or of a roll number's batch;\n"},
-    {option::ics, "--ics", 0, valuekind::batch, "BATCH", "a BATCH", std::nullopt, true,
+    {"--help", "", "", "", std::nullopt, option::help, valuekind::none, 'h', false},
+    {"--version", "", "", "", std::nullopt, option::version, valuekind::none, 'V', false},
+    {"--week", "BATCH", "a BATCH",
+     "writes the week of batch D1 to D4, or of a roll number's batch;\n", std::nullopt,
+     option::week, valuekind::batch, 0, false},
+    {"--ics", "BATCH", "a BATCH",
      "writes it as an iCalendar file, starting --from a date (today by\n"
      "default) and repeated for --weeks N weeks, {fewestweeks} to {mostweeks} ({termweeks} by "
-     "default).\n"},
-    {option::from, "--from", 0, valuekind::date, "YYYY-MM-DD", "a date YYYY-MM-DD", option::ics,
-     false, ""},
-    {option::weeks, "--weeks", 0, valuekind::weeks, "N", "a number N", option::ics, false, ""},
-    {option::day, "--day", 0, valuekind::batch, "BATCH", "a BATCH", std::nullopt, true,
-     "writes its classes of one day, today or --date YYYY-MM-DD;\n"},
-    {option::date, "--date", 0, valuekind::date, "YYYY-MM-DD", "a date YYYY-MM-DD", option::day,
-     false, ""},
-    {option::next, "--next", 0, valuekind::batch, "BATCH", "a BATCH", std::nullopt, true,
+     "default).\n",
+     std::nullopt, option::ics, valuekind::batch, 0, true},
+    {"--from", "YYYY-MM-DD", "a date YYYY-MM-DD", "", option::ics, option::from, valuekind::date, 0,
+     false},
+    {"--weeks", "N", "a number N", "", option::ics, option::weeks, valuekind::weeks, 0, false},
+    {"--day", "BATCH", "a BATCH", "writes its classes of one day, today or --date YYYY-MM-DD;\n",
+     std::nullopt, option::day, valuekind::batch, 0, true},
+    {"--date", "YYYY-MM-DD", "a date YYYY-MM-DD", "", option::day, option::date, valuekind::date, 0,
+     false},
+    {"--next", "BATCH", "a BATCH",
      "writes the class under way, or else the next one to start, now or\n"
-     "--at YYYY-MM-DDTHH:MM, a local time.\n"},
-    {option::at, "--at", 0, valuekind::minute, "YYYY-MM-DDTHH:MM", "a time YYYY-MM-DDTHH:MM",
-     option::next, false, ""},
+     "--at YYYY-MM-DDTHH:MM, a local time.\n",
+     std::nullopt, option::next, valuekind::batch, 0, true},
+    {"--at", "YYYY-MM-DDTHH:MM", "a time YYYY-MM-DDTHH:MM", "", option::next, option::at,
+     valuekind::minute, 0, false},
 };
 constexpr std::size_t optioncount = std::size(options);
 
@@ -351,6 +356,73 @@ const optionfacts* longoption(std::string_view name, std::ostream& err)
     return std::find_if(std::begin(options), std::end(options), begins);
 }
 
+// The option of the first letter after a single dash, as getopt_long finds it: every letter
+// names an option without a value, and the first is answered; nothing after a misuse, which it
+// tells on err.
+const optionfacts* letteroption(std::string_view argument, std::ostream& err)
+{
+    const char letter = argument[1];
+    const auto* option =
+        std::find_if(std::begin(options), std::end(options),
+                     [letter](const optionfacts& each) { return each.letter == letter; });
+    if (option != std::end(options))
+        return option;
+    misuse(err, "unknown option " + quoted(argument.substr(0, 2)));
+    return nullptr;
+}
+
+// A reading of the arguments so far: what they ask for, which options were given, and the one
+// that names a batch.
+struct reading {
+    request asked;
+    bool given[optioncount] = {};
+    const optionfacts* chosen = nullptr;
+};
+
+// What one argument leaves a reading with: more to read, an answer at once, or a misuse.
+enum class step { more, answered, refused };
+
+// Takes the long option of the argument at i into the reading, with its value after an equals
+// sign or else as the next argument, whatever that is, and moves i past what it took; tells a
+// misuse on err.
+step takelong(reading& state, const std::vector<std::string_view>& arguments, std::size_t& i,
+              std::ostream& err)
+{
+    const std::string_view argument = arguments[i];
+    const std::size_t equals = argument.find('=');
+    const bool joined = equals != std::string_view::npos;
+    const optionfacts* option = longoption(argument.substr(0, equals), err);
+    if (option == nullptr)
+        return step::refused;
+    const std::string full(option->name);
+    if (option->reads == valuekind::none) {
+        if (joined) {
+            misuse(err, full + " takes no value");
+            return step::refused;
+        }
+        // The first --help or --version is answered, and nothing after it is read.
+        state.asked.what = option->id;
+        return step::answered;
+    }
+    bool& seen = state.given[static_cast<std::size_t>(option->id)];
+    std::string refusal;
+    if (namesbatch(*option) && state.chosen != nullptr)
+        refusal = "only one of " + names(namesbatch) + " may be given, once";
+    else if (seen)
+        refusal = full + " may be given only once";
+    else if (!joined && i + 1 == arguments.size())
+        refusal = full + " needs " + std::string(option->needs);
+    if (!refusal.empty()) {
+        misuse(err, refusal);
+        return step::refused;
+    }
+    seen = true;
+    if (namesbatch(*option))
+        state.chosen = option;
+    const std::string_view value = joined ? argument.substr(equals + 1) : arguments[++i];
+    return takevalue(*option, value, state.asked, err) ? step::more : step::refused;
+}
+
 } // namespace
 
 std::string usage()
@@ -463,9 +535,7 @@ bool endsoptionsalone(const std::vector<std::string_view>& arguments)
 std::optional<request> readarguments(const std::vector<std::string_view>& arguments,
                                      std::ostream& err)
 {
-    request asked;
-    bool given[optioncount] = {};
-    const optionfacts* chosen = nullptr;
+    reading state;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--") {
@@ -477,50 +547,21 @@ std::optional<request> readarguments(const std::vector<std::string_view>& argume
         if (!argument.starts_with("-") || argument == "-")
             return misuse(err, "unexpected argument " + quoted(argument));
         if (!argument.starts_with("--")) {
-            // Letters, each an option without a value: the first is answered.
-            const char letter = argument[1];
-            const auto* option =
-                std::find_if(std::begin(options), std::end(options),
-                             [letter](const optionfacts& each) { return each.letter == letter; });
-            if (option == std::end(options))
-                return misuse(err, "unknown option " + quoted(argument.substr(0, 2)));
-            asked.what = option->id;
-            return asked;
+            const optionfacts* option = letteroption(argument, err);
+            if (option == nullptr)
+                return std::nullopt;
+            state.asked.what = option->id;
+            return state.asked;
         }
-        const std::size_t equals = argument.find('=');
-        const std::string_view name = argument.substr(0, equals);
-        const optionfacts* option = longoption(name, err);
-        if (option == nullptr)
-            return std::nullopt;
-        const std::string full(option->name);
-        if (option->reads == valuekind::none) {
-            if (equals != std::string_view::npos)
-                return misuse(err, full + " takes no value");
-            // The first --help or --version is answered, and nothing after it is read.
-            asked.what = option->id;
-            return asked;
+        switch (takelong(state, arguments, i, err)) {
+        case step::more: break;
+        case step::answered: return state.asked;
+        case step::refused: return std::nullopt;
         }
-        bool& seen = given[static_cast<std::size_t>(option->id)];
-        if (namesbatch(*option) && chosen != nullptr)
-            return misuse(err, "only one of " + names(namesbatch) + " may be given, once");
-        if (seen)
-            return misuse(err, full + " may be given only once");
-        seen = true;
-        if (namesbatch(*option))
-            chosen = option;
-        std::string_view value;
-        if (equals != std::string_view::npos)
-            value = argument.substr(equals + 1);
-        else if (i + 1 < arguments.size())
-            value = arguments[++i];
-        else
-            return misuse(err, full + " needs " + std::string(option->needs));
-        if (!takevalue(*option, value, asked, err))
-            return std::nullopt;
     }
-    if (!besidetheirs(given, chosen, err))
+    if (!besidetheirs(state.given, state.chosen, err))
         return std::nullopt;
-    return asked;
+    return state.asked;
 }
 
 bool needsclock(const request& asked, bool epochset)

@@ -250,9 +250,9 @@ std::vector<std::time_t> candidatesfor(const localminute& minute)
             std::find(offsets.begin(), offsets.end(), shown.tm_gmtoff) == offsets.end())
             offsets.push_back(shown.tm_gmtoff);
     }
-    std::vector<std::time_t> candidates;
-    for (const long offset : offsets)
-        candidates.push_back(base - offset);
+    std::vector<std::time_t> candidates(offsets.size());
+    std::transform(offsets.begin(), offsets.end(), candidates.begin(),
+                   [base](long offset) { return base - offset; });
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     return candidates;

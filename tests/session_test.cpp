@@ -498,12 +498,14 @@ const std::vector<argumentcase> argumentcases = {
      "",
      2,
      "timetable: unexpected argument '\\\\033'\n" + usage},
+    // NOLINTBEGIN(misc-misleading-bidirectional): the bidirectional control is the case
     {"a format character is shown in octal",
      {"ab\xe2\x80\xae"
       "cd"},
      "",
      2,
      "timetable: unexpected argument 'ab\\342\\200\\256cd'\n" + usage},
+    // NOLINTEND(misc-misleading-bidirectional)
     {"a long argument is cut, on a character's boundary, and says so",
      {std::string(63, 'x') + "\xc3\xa9yz"},
      "",

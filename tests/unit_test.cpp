@@ -669,15 +669,17 @@ TEST(Visible, ShowsControlBytesInOctalAndTheRestAsItIs)
     const std::pair<std::string, std::string> cases[] = {
         {"plain --text 'quoted' \\", "plain --text 'quoted' \\\\"},
         {"\\033", R"(\\033)"},
+        // NOLINTBEGIN(misc-misleading-bidirectional): the bidirectional controls are the cases
         {"a\xe2\x80\xae"
          "b",
-         R"(a\342\200\256b)"},                                    // U+202E, right-to-left override
-        {"\xe2\x81\xa6", R"(\342\201\246)"},                      // U+2066
-        {"\xe2\x80\x8b", R"(\342\200\213)"},                      // U+200B, zero width space
-        {"\xe2\x80\xa8", R"(\342\200\250)"},                      // U+2028, line separator
-        {"\xef\xbb\xbf", R"(\357\273\277)"},                      // U+FEFF
-        {"\xc2\xad", R"(\302\255)"},                              // U+00AD, soft hyphen
-        {"\xf3\xa0\x80\x81", R"(\363\240\200\201)"},              // U+E0001, language tag
+         R"(a\342\200\256b)"},                       // U+202E, right-to-left override
+        {"\xe2\x81\xa6", R"(\342\201\246)"},         // U+2066
+        {"\xe2\x80\x8b", R"(\342\200\213)"},         // U+200B, zero width space
+        {"\xe2\x80\xa8", R"(\342\200\250)"},         // U+2028, line separator
+        {"\xef\xbb\xbf", R"(\357\273\277)"},         // U+FEFF
+        {"\xc2\xad", R"(\302\255)"},                 // U+00AD, soft hyphen
+        {"\xf3\xa0\x80\x81", R"(\363\240\200\201)"}, // U+E0001, language tag
+        // NOLINTEND(misc-misleading-bidirectional)
         {"\xe2\x80\xa7\xe2\x80\xaf", "\xe2\x80\xa7\xe2\x80\xaf"}, // U+2027, U+202F show
         {"\x1b[31m", R"(\033[31m)"},
         {std::string("a\0b", 3), R"(a\000b)"},
