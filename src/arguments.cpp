@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "calendar.h"
+#include "clock.h"
+#include "dates.h"
 #include "messages.h"
 #include "session.h"
 #include "timetabledata.h"
@@ -281,11 +282,11 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
             misuse(err, "no batch for " + quoted(value));
             return false;
         }
-        asked.batch = *batch;
+        asked.batch = batchfor(*batch);
         return true;
     }
     case valuekind::date: {
-        std::optional<date>& taken = option.id == option::from ? asked.from : asked.on;
+        std::optional<date>& taken = option.id == option::from ? asked.from : asked.day;
         taken = parsedate(value);
         if (!taken)
             misuse(err, std::string(option.name) + " takes a date YYYY-MM-DD from " +
@@ -570,24 +571,45 @@ bool needsclock(const request& asked, bool epochset)
         return false;
     switch (asked.what) {
     case option::ics: return !asked.from || !epochset;
-    case option::day: return !asked.on;
+    case option::day: return !asked.day;
     case option::next: return !asked.at;
     default: return true;
     }
 }
 
-bool settlestart(request& asked, const clockreading& now, std::ostream& err)
+bool settletimes(request& asked, const std::optional<clockreading>& clock, std::ostream& err)
 {
+    if (clock) {
+        if (!asked.from)
+            asked.from = clock->today;
+        if (!asked.day)
+            asked.day = clock->today;
+        asked.moment = clock;
+    }
+    if (asked.at) {
+        // The time zone is read now, while the program may still open its file.
+        tzset();
+        const std::vector<std::time_t> instants = instantsof(*asked.at);
+        if (instants.empty()) {
+            misuse(err, "--at " + minutetext(*asked.at) +
+                            " is a time that the local clock does not show");
+            return false;
+        }
+        asked.moment = clockreading{instants.front(), asked.at->day};
+    }
     if (asked.what != option::ics)
         return true;
-    const date start = asked.from.value_or(now.today);
     const date latest = lateststart(asked.weeks);
-    if (start > latest) {
+    if (*asked.from > latest) {
         misuse(err, "an export of " + std::to_string(asked.weeks) +
                         (asked.weeks == 1 ? " week" : " weeks") + " starts on " + datetext(latest) +
-                        " at the latest, not " + datetext(start));
+                        " at the latest, not " + datetext(*asked.from));
         return false;
     }
-    asked.from = start;
     return true;
+}
+
+int categoryof(const batchfacts& batch)
+{
+    return static_cast<int>(&batch - std::begin(batches)) + 1;
 }

@@ -11,19 +11,24 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar.h"
+#include "clock.h"
+#include "dates.h"
+#include "timetabledata.h"
 
 // The program's options, each one row of the option table.
 enum class option { help, version, week, ics, from, weeks, day, date, next, at };
 
-// What the arguments ask for: the option that says what to write, and the values given.
+// What the arguments ask for: the option that says what to write, and the values given; what the
+// clock stands for, where nothing given does, is put in before the answer is written.
 struct request {
     option what = option::help;
-    int batch = 0;            // 1 to 4, for the options that name a batch
-    std::optional<date> from; // the export's start date; today when not given
-    int weeks = termweeks;
-    std::optional<date> on;        // the day whose classes --day writes; today when not given
-    std::optional<localminute> at; // the local time that --next answers for; now when not given
+    const batchfacts* batch = nullptr;  // the row of the batch, for the options that name one
+    std::optional<date> from;           // the export's start: given, or today
+    int weeks = termweeks;              // how many weeks the export repeats the week
+    std::optional<date> day;            // the day whose classes --day writes: given, or today
+    std::optional<localminute> at;      // the local time that --next answers for
+    std::optional<clockreading> moment; // --next's now and its local date: --at's, or the clock's
+    std::optional<std::time_t> stamp;   // the export's stamp: SOURCE_DATE_EPOCH's, or the clock's
 };
 
 // True when the request needs the clock: an export's start, or its stamp where SOURCE_DATE_EPOCH
@@ -61,8 +66,13 @@ std::optional<request> readarguments(const std::vector<std::string_view>& argume
 // True when the arguments leave no option: they are exactly "--".
 bool endsoptionsalone(const std::vector<std::string_view>& arguments);
 
-// For an export, puts its start into the request, today when none was given, and checks that its
-// last occurrence falls within the last year; false after a misuse, which it tells on err.
-bool settlestart(request& asked, const clockreading& now, std::ostream& err);
+// Puts into the request what the clock stands for where nothing given does (nothing when the
+// request needs no clock): an export's start, --day's date and --next's now, the instant that --at
+// names; checks that an export's last occurrence falls within the last year and that --at is a
+// time the local clock shows. False after a misuse, which it tells on err.
+bool settletimes(request& asked, const std::optional<clockreading>& clock, std::ostream& err);
+
+// Returns the category that selects the batch, as the session's display takes it.
+int categoryof(const batchfacts& batch);
 
 #endif

@@ -9,10 +9,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "answers.h"
 #include "arguments.h"
-#include "calendar.h"
+#include "clock.h"
 #include "confine.h"
 #include "console.h"
+#include "icalendar.h"
 #include "messages.h"
 #include "session.h"
 #include "timetabledata.h"
@@ -20,23 +22,19 @@
 namespace {
 
 // Writes what the request asks for: the usage and a short help, the version, the batch's week,
-// its iCalendar file, a day's classes or the next class. Every local time is converted here, so
-// that nothing after it needs the time zone's file.
-void answer(const request& asked, const clockreading& now, std::ostream& out)
+// its iCalendar file, a day's classes or the next class.
+void answer(const request& asked, std::ostream& out)
 {
     switch (asked.what) {
     case option::help: out << help(); break;
     case option::version: out << "timetable " TIMETABLE_VERSION "\n"; break;
-    case option::week: fulltimetable(asked.batch, out); break;
-    case option::ics:
-        writeics(asked.batch, asked.from.value_or(now.today), asked.weeks, now.stamp, out);
+    case option::week: fulltimetable(categoryof(*asked.batch), out); break;
+    case option::ics: writeics(*asked.batch, *asked.from, asked.weeks, *asked.stamp, out); break;
+    case option::day: writeday(*asked.batch, *asked.day, out); break;
+    case option::next:
+        writenextclass(nextclass(asked.batch->entries, asked.moment->today, asked.moment->now),
+                       out);
         break;
-    case option::day: writeday(asked.batch, asked.on.value_or(now.today), out); break;
-    case option::next: {
-        const timetablegrid grid = builtintimetable(asked.batch);
-        writecoming(nextclass(grid, now.today, now.now), out);
-        break;
-    }
     case option::from:
     case option::weeks:
     case option::date:
@@ -44,42 +42,25 @@ void answer(const request& asked, const clockreading& now, std::ostream& out)
     }
 }
 
-// Returns the clock that the request needs: the current time where nothing given stands for it,
-// the given local time of --next, and SOURCE_DATE_EPOCH's stamp for an export; nothing after a
-// failure, told on err with the exit status it calls for.
-std::optional<clockreading> clockfor(const request& asked, std::ostream& err, int& status)
+// Puts the clock into the request where it needs it, and an export's stamp; returns the exit
+// status of a failure, told on err, or nothing.
+std::optional<int> readtimes(request& asked, std::ostream& err)
 {
     const char* const epoch = asked.what == option::ics ? std::getenv(epochname) : nullptr;
-    clockreading reading;
+    std::optional<clockreading> clock;
     if (needsclock(asked, epoch != nullptr)) {
-        const std::optional<clockreading> now = readclock(err);
-        if (!now) {
-            status = exitfailed;
-            return std::nullopt;
-        }
-        reading = *now;
+        clock = readclock(err);
+        if (!clock)
+            return exitfailed;
     }
-    status = exitmisuse;
-    if (epoch != nullptr) {
-        const std::optional<std::time_t> stamp = epochstamp(epoch, err);
-        if (!stamp)
-            return std::nullopt;
-        reading.stamp = *stamp;
+    if (asked.what == option::ics) {
+        asked.stamp = epoch != nullptr ? epochstamp(epoch, err) : clock->now;
+        if (!asked.stamp)
+            return exitmisuse;
     }
-    if (asked.at) {
-        // The time zone is read now, while the program may still open its file.
-        tzset();
-        const std::vector<std::time_t> instants = instantsof(*asked.at);
-        if (instants.empty()) {
-            err << messages::misuse << "--at " << minutetext(*asked.at)
-                << " is a time that the local clock does not show\n"
-                << usage() << std::endl;
-            return std::nullopt;
-        }
-        reading.now = instants.front();
-        reading.today = asked.at->day;
-    }
-    return reading;
+    if (!settletimes(asked, clock, err))
+        return exitmisuse;
+    return std::nullopt;
 }
 
 } // namespace
@@ -96,14 +77,10 @@ int main(int argc, char* argv[])
             return exitmisuse;
         // The clock and the time zone are read first, while the program may still open files, and
         // the answer is made before the confinement, which leaves it only its writing.
-        int status = exitdone;
-        const std::optional<clockreading> now = clockfor(*asked, std::cerr, status);
-        if (!now)
-            return status;
-        if (!settlestart(*asked, *now, std::cerr))
-            return exitmisuse;
+        if (const std::optional<int> failure = readtimes(*asked, std::cerr))
+            return *failure;
         std::ostringstream made;
-        answer(*asked, *now, made);
+        answer(*asked, made);
         confine();
         // The answer goes through the console's writer, as the session's output does: it waits on
         // a descriptor that would block, and makes no call that the confinement refuses.

@@ -32,13 +32,6 @@ constexpr std::string_view notanumber = "not a menu number, try again";
 
 constexpr int exitchoice = 8;
 
-// True when the prefix equals one of the batch's prefixes.
-bool placedin(std::string_view prefix, const batchfacts& batch)
-{
-    return std::any_of(batch.prefixes.begin(), batch.prefixes.end(),
-                       [prefix](const rollprefixentry& entry) { return prefix == entry; });
-}
-
 // Writes the title and the prompt, reads the roll entry and writes its category; false when the
 // input ended or failed first.
 bool signin(inputstream& in, std::ostream& out, std::string_view ADMIN, int& category)
@@ -104,22 +97,6 @@ std::optional<std::string_view> admincode(const char* setting, std::ostream& err
         return ADMIN;
     err << messages::badsetting << std::endl;
     return std::nullopt;
-}
-
-int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN)
-{
-    char rollprefix[prefixlength + 1] = {};
-    std::memcpy(rollprefix, entry, prefixlength);
-    const std::string_view prefix(rollprefix, prefixlength);
-
-    int category = nocategory;
-    for (int batch = 1; batch <= batchcount; ++batch)
-        if (placedin(prefix, batches[batch - 1]))
-            category = batch;
-    if (!ADMIN.empty() && ADMIN.size() <= rollentrylength &&
-        std::string_view(entry, ADMIN.size()) == ADMIN)
-        category = administrator;
-    return category;
 }
 
 int runtimetable(inputstream& in, std::ostream& out, std::ostream& err, std::string_view ADMIN)

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "console.h"
+#include "timetabledata.h"
 
-constexpr std::size_t rollentrylength = 9;
 constexpr std::size_t adminlength = 6;
 
 // The environment variable that supplies the administrator's access code.
@@ -22,10 +22,6 @@ bool validadmincode(std::string_view code);
 // supplied): empty when there is no administrator, and nothing when the setting is malformed,
 // which is then said on err without showing it.
 std::optional<std::string_view> admincode(const char* setting, std::ostream& err);
-
-// Returns the category that a roll entry signs in to; ADMIN is empty when there is no
-// administrator.
-int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN);
 
 // Runs a whole session on the given streams and returns the exit status; ADMIN is the accepted
 // access code, empty when there is no administrator. A failed read of the input is told on err,

@@ -29,6 +29,13 @@ static_assert(!timelabel.empty() && firstdayrow > 0, "no timetable is all zero")
 
 display displays[batchcount];
 
+// True when the prefix equals one of the batch's prefixes.
+bool placedin(std::string_view prefix, const batchfacts& batch)
+{
+    return std::any_of(batch.prefixes.begin(), batch.prefixes.end(),
+                       [prefix](const rollprefixentry& entry) { return prefix == entry; });
+}
+
 } // namespace
 
 std::string_view celltext(const cell& text)
@@ -37,17 +44,27 @@ std::string_view celltext(const cell& text)
     return {std::begin(text), static_cast<std::size_t>(end - std::begin(text))};
 }
 
+int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN)
+{
+    char rollprefix[prefixlength + 1] = {};
+    std::memcpy(rollprefix, entry, prefixlength);
+    const std::string_view prefix(rollprefix, prefixlength);
+
+    int category = nocategory;
+    for (int batch = 1; batch <= batchcount; ++batch)
+        if (placedin(prefix, batches[batch - 1]))
+            category = batch;
+    if (!ADMIN.empty() && ADMIN.size() <= rollentrylength &&
+        std::string_view(entry, ADMIN.size()) == ADMIN)
+        category = administrator;
+    return category;
+}
+
 const batchfacts* batchfor(int category)
 {
     if (category < 1 || category > batchcount)
         return nullptr;
     return &batches[category - 1];
-}
-
-timetablegrid builtintimetable(int batch)
-{
-    const batchfacts* known = batchfor(batch);
-    return known == nullptr ? timetablegrid{} : builtin(known->entries);
 }
 
 timetablegrid* timetablefor(int category)

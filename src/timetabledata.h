@@ -3,6 +3,7 @@
 #ifndef TIMETABLE_TIMETABLEDATA_H
 #define TIMETABLE_TIMETABLEDATA_H
 
+#include <chrono>
 #include <cstddef>
 #include <iterator>
 #include <ostream>
@@ -10,21 +11,49 @@
 #include <string_view>
 
 // A day of the week: the label of its row in a timetable ("Thurday" is the program's own
-// spelling), the code that the edit takes for it, and its name, in lower case, in the edit's list
-// and in the export's event names.
+// spelling), the code that the edit takes for it, its name, in lower case, in the edit's list and
+// in the export's event names, and the weekday it is.
 struct dayfacts {
     std::string_view label;
     std::string_view code;
     std::string_view name;
+    std::chrono::weekday weekday;
 };
 
 // The rows of a timetable after its header row, from Monday.
 inline constexpr dayfacts days[] = {
-    {"Monday", "1", "monday"},    {"Tuesday", "2", "tuesday"}, {"Wednesday", "3", "wednesday"},
-    {"Thurday", "4", "thursday"}, {"Friday", "5", "friday"},   {"Saturday", "6", "saturday"},
-    {"Sunday", "7", "sunday"},
+    {"Monday", "1", "monday", std::chrono::Monday},
+    {"Tuesday", "2", "tuesday", std::chrono::Tuesday},
+    {"Wednesday", "3", "wednesday", std::chrono::Wednesday},
+    {"Thurday", "4", "thursday", std::chrono::Thursday},
+    {"Friday", "5", "friday", std::chrono::Friday},
+    {"Saturday", "6", "saturday", std::chrono::Saturday},
+    {"Sunday", "7", "sunday", std::chrono::Sunday},
 };
 constexpr int daycount = static_cast<int>(std::size(days));
+
+// True when the rows are the seven weekdays, each once, in the order of the week from Monday.
+template <std::size_t count>
+constexpr bool weekdaysinorder(const dayfacts (&table)[count])
+{
+    constexpr unsigned weekdays = 7;
+    if (count != weekdays)
+        return false;
+    for (std::size_t row = 0; row < count; ++row)
+        if (table[row].weekday != std::chrono::Monday + std::chrono::days(row))
+            return false;
+    return true;
+}
+static_assert(weekdaysinorder(days), "the day rows are the seven weekdays, each once, from Monday");
+
+// Returns the row of the day table that is the weekday.
+constexpr int dayrow(std::chrono::weekday weekday)
+{
+    for (int row = 0; row < daycount; ++row)
+        if (days[row].weekday == weekday)
+            return row;
+    return 0; // every weekday has its row, as the check above holds
+}
 
 // A time of day.
 struct clocktime {
@@ -202,6 +231,9 @@ extern timetablegrid d;
 constexpr std::size_t prefixlength = 5;
 using rollprefixentry = char[prefixlength + 1];
 
+// The characters that a student signs in with.
+constexpr std::size_t rollentrylength = 9;
+
 // The roll-number prefixes of batches D1 to D4, in the order they are compared.
 inline constexpr rollprefixentry rollno1[] = {"14002", "14005"};
 inline constexpr rollprefixentry rollno2[] = {"14001", "14011", "14D11", "14D17"};
@@ -245,11 +277,13 @@ static_assert(batchcount < administrator, "the administrator's category is no ba
 // Returns the batch that the category selects, or nullptr for a category without one.
 const batchfacts* batchfor(int category);
 
+// Returns the category that a roll entry signs in to: the batch whose prefix list holds its first
+// five characters, the last such list deciding, or the administrator's when the entry begins with
+// the access code; ADMIN is empty when there is no administrator.
+int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN);
+
 // Returns the text that a cell holds, up to its terminator.
 std::string_view celltext(const cell& text);
-
-// Returns the built-in timetable of batch 1 to 4, as it stands before any edit, or an empty one.
-timetablegrid builtintimetable(int batch);
 
 // Returns the timetable that the category selects, or nullptr for a category without one.
 timetablegrid* timetablefor(int category);

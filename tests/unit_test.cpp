@@ -24,12 +24,15 @@
 
 using namespace std::string_literals;
 
+#include "answers.h"
 #include "arguments.h"
-#include "calendar.h"
+#include "clock.h"
 #include "confine.h"
 #include "console.h"
+#include "dates.h"
 #include "exited.h"
 #include "expected.h"
+#include "icalendar.h"
 #include "manpage.h"
 #include "services.h"
 #include "session.h"
@@ -334,7 +337,6 @@ TEST(Clock, TakesTheCurrentTimeInItsYearsAndTellsWhyNot)
         if (got) {
             EXPECT_EQ(parts(got->today), *each.today) << each.shows;
             EXPECT_EQ(got->now, each.now) << each.shows;
-            EXPECT_EQ(got->stamp, each.now) << each.shows;
         }
     }
     // SOURCE_DATE_EPOCH gives the export's stamp alone: a whole number of seconds within the years.
@@ -487,18 +489,6 @@ TEST(ContentLine, FoldsBytesOfNoCharacterWithoutHanging)
     }
 }
 
-TEST(Ics, WritesNothingForABatchItDoesNotHave)
-{
-    for (const int batch : {-1, 0, 5, 99}) {
-        std::ostringstream out;
-        EXPECT_NO_THROW(writeics(batch, ymd(2027, 1, 4), 1, 0, out)) << batch;
-        EXPECT_EQ(out.str(), "") << batch;
-    }
-    std::ostringstream out;
-    writeics(batchcount, ymd(2027, 1, 4), 1, 0, out);
-    EXPECT_EQ(out.str().rfind("BEGIN:VCALENDAR\r\n", 0), 0U) << "the last batch is written";
-}
-
 // Sets the time zone for the life of the value, and puts the one before it back after.
 class timezone {
   public:
@@ -534,20 +524,29 @@ std::time_t utcinstant(date day, int minute)
            60L * minute;
 }
 
+// A week without a class: every entry written out, since g++ 12 cannot evaluate a table whose
+// entries are left to their defaults.
+#define NOCLASSES                                                                                  \
+    {                                                                                              \
+        "", "", "", "", "", "", "", ""                                                             \
+    } // NOLINT(cppcoreguidelines-macro-usage)
+constexpr batchslots emptyweek = {NOCLASSES, NOCLASSES, NOCLASSES, NOCLASSES,
+                                  NOCLASSES, NOCLASSES, NOCLASSES};
+
 // The next class is searched for from now on, across into the next week.
 TEST(NextClass, CrossesIntoTheNextWeekAndFindsNothingInAnEmptyWeek)
 {
     const timezone utc("UTC");
     const date wednesday = ymd(2027, 1, 6);
-    EXPECT_FALSE(nextclass(timetablegrid{}, wednesday, utcinstant(wednesday, 0)).has_value())
+    EXPECT_FALSE(nextclass(emptyweek, wednesday, utcinstant(wednesday, 0)).has_value())
         << "a week without a class";
     std::ostringstream none;
-    writecoming(nextclass(timetablegrid{}, wednesday, utcinstant(wednesday, 0)), none);
+    writenextclass(nextclass(emptyweek, wednesday, utcinstant(wednesday, 0)), none);
     EXPECT_EQ(none.str(), "no classes in the week\n");
 
-    timetablegrid one{};
-    const char entry[] = " ONLY 1 ";
-    std::copy(std::begin(entry), std::end(entry), one.cells[firstdayrow + 2][firstslotcolumn + 1]);
+    constexpr batchslots one = {NOCLASSES, NOCLASSES, {"", " ONLY 1 ", "", "", "", "", "", ""},
+                                NOCLASSES, NOCLASSES, NOCLASSES,
+                                NOCLASSES};
     struct nextcase {
         int minute;
         date expected;
@@ -576,7 +575,7 @@ TEST(NextClass, CrossesIntoTheNextWeekAndFindsNothingInAnEmptyWeek)
     ASSERT_TRUE(fromthursday.has_value());
     EXPECT_EQ(parts(fromthursday->on), parts(ymd(2027, 1, 13)));
     std::ostringstream line;
-    writecoming(fromthursday, line);
+    writenextclass(fromthursday, line);
     EXPECT_EQ(line.str(), "next\tWednesday 2027-01-13\t09:30-10:30\tONLY 1\n");
 }
 
@@ -586,11 +585,13 @@ TEST(NextClass, TakesAnHourShownTwiceByItsInstants)
 {
     // On Monday 2027-11-01 the clock goes back from 10:45 to 9:45 (15:45 UTC).
     const timezone shifting("XST5XDT,M3.2.1/15,M11.1.1/10:45");
-    timetablegrid two{};
-    const char first[] = "FIRST";
-    const char second[] = "SECOND";
-    std::copy(std::begin(first), std::end(first), two.cells[firstdayrow][firstslotcolumn + 1]);
-    std::copy(std::begin(second), std::end(second), two.cells[firstdayrow][firstslotcolumn + 2]);
+    constexpr batchslots two = {{"", "FIRST", "SECOND", "", "", "", "", ""},
+                                NOCLASSES,
+                                NOCLASSES,
+                                NOCLASSES,
+                                NOCLASSES,
+                                NOCLASSES,
+                                NOCLASSES};
     const date monday = ymd(2027, 11, 1);
     struct twicecase {
         const char* shows;
@@ -620,13 +621,13 @@ TEST(NextClass, SkipsAClassInAGap)
 {
     // On Monday 2027-03-08 the clock goes from 14:59:59 to 16:00 (20:00 UTC).
     const timezone shifting("XST5XDT,M3.2.1/15,M11.1.1/10:45");
-    timetablegrid week{};
-    const char before[] = "BEFORE";
-    const char inside[] = "INSIDE";
-    const char later[] = "LATER";
-    std::copy(std::begin(before), std::end(before), week.cells[firstdayrow][firstslotcolumn + 4]);
-    std::copy(std::begin(inside), std::end(inside), week.cells[firstdayrow][firstslotcolumn + 5]);
-    std::copy(std::begin(later), std::end(later), week.cells[firstdayrow + 1][firstslotcolumn]);
+    constexpr batchslots week = {{"", "", "", "", "BEFORE", "INSIDE", "", ""},
+                                 {"LATER", "", "", "", "", "", "", ""},
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 NOCLASSES};
     const date monday = ymd(2027, 3, 8);
     EXPECT_TRUE(instantsof({monday, {15, 0}}).empty());
     const std::optional<comingclass> during = nextclass(week, monday, utcinstant(monday, 19 * 60));
@@ -639,16 +640,33 @@ TEST(NextClass, SkipsAClassInAGap)
     EXPECT_FALSE(after->begun);
 }
 
-TEST(Day, WritesNothingForABatchItDoesNotHave)
+// A day's classes are the eight slots' entries, the last at 17:00 included, and no more: the
+// empty column after the slots is no slot.
+TEST(ClassesOf, ReadsTheEightSlotsAndTheBlanksAroundEachEntryGo)
 {
-    for (const int batch : {-1, 0, 5}) {
-        std::ostringstream out;
-        writeday(batch, ymd(2027, 1, 4), out);
-        EXPECT_EQ(out.str(), "") << batch;
-    }
+    constexpr batchslots full = {{"8:30", "", "", "", "", "", " IN A ", "LAST 17:00"},
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 NOCLASSES};
+    const std::vector<lesson> classes = classesof(full, 0);
+    ASSERT_EQ(classes.size(), 3U);
+    EXPECT_EQ(classes[0].slot, 0);
+    EXPECT_EQ(classes[1].entry, "IN A");
+    EXPECT_EQ(classes[2].slot, slotcount - 1);
+    EXPECT_EQ(classes[2].entry, "LAST 17:00");
+    EXPECT_EQ(slottimes(slots[slotcount - 1]), "17:00-18:00");
+    EXPECT_TRUE(classesof(full, 1).empty());
+}
+
+TEST(Day, NamesTheDayOfTheDatesRow)
+{
     EXPECT_EQ(dayname(3), "Thursday") << "spelt as a date line spells it, not as the row's label";
-    EXPECT_EQ(dayofweek(ymd(2027, 1, 4)), 0);
-    EXPECT_EQ(dayofweek(ymd(2027, 1, 10)), 6);
+    EXPECT_EQ(dayrowof(ymd(2027, 1, 4)), 0);
+    EXPECT_EQ(dayrowof(ymd(2027, 1, 10)), 6);
+    EXPECT_EQ(dayrowof(ymd(1, 1, 1)), 0) << "a Monday";
 }
 
 TEST(IcsText, EscapesWhatTheTextValuesEscape)

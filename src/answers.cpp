@@ -1,0 +1,101 @@
+// The answers of --day and --next, read from a batch's built-in entries.
+#include "answers.h"
+
+#include <chrono>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "clock.h"
+#include "console.h"
+#include "dates.h"
+#include "timetabledata.h"
+
+namespace {
+
+constexpr int daysperweek = 7;
+
+using std::chrono::sys_days;
+
+// Returns the text without the blanks around it.
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+} // namespace
+
+std::vector<lesson> classesof(const batchslots& entries, int day)
+{
+    std::vector<lesson> found;
+    for (int slot = 0; slot < slotcount; ++slot) {
+        const std::string_view entry = trimmed(entries[day][slot]);
+        if (!entry.empty())
+            found.push_back({day, slot, entry});
+    }
+    return found;
+}
+
+std::string dayname(int day)
+{
+    std::string name(days[day].name);
+    name.front() = static_cast<char>(name.front() - 'a' + 'A');
+    return name;
+}
+
+std::optional<comingclass> nextclass(const batchslots& entries, date today, std::time_t now)
+{
+    // Today, the days after it, and today's weekday again a week on, for the classes that start
+    // before now; no day past the last year.
+    for (int ahead = 0; ahead <= daysperweek; ++ahead) {
+        const date on = sys_days(today) + std::chrono::days(ahead);
+        if (on.year() > lastyear)
+            break;
+        for (const lesson& each : classesof(entries, dayrowof(on))) {
+            const slotfacts& slot = slots[each.slot];
+            const std::vector<std::time_t> starts = instantsof({on, slot.start});
+            const std::vector<std::time_t> ends = instantsof({on, slot.end});
+            const std::optional<std::time_t> end =
+                ends.empty() ? firstinstantfrom({on, slot.end}) : ends.back();
+            if (starts.empty() || !end || *end <= now)
+                continue;
+            return comingclass{each, on, starts.front() <= now};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string slottimes(const slotfacts& slot)
+{
+    const auto written = [](clocktime time) {
+        return digits(time.hour, 2) + ":" + digits(time.minute, 2);
+    };
+    return written(slot.start) + "-" + written(slot.end);
+}
+
+void writeday(const batchfacts& batch, date day, std::ostream& out)
+{
+    const int row = dayrowof(day);
+    writeline(out, dayname(row) + " " + datetext(day));
+    const std::vector<lesson> classes = classesof(batch.entries, row);
+    if (classes.empty())
+        writeline(out, "no classes");
+    for (const lesson& each : classes)
+        writeline(out, slottimes(slots[each.slot]) + "\t" + std::string(each.entry));
+}
+
+void writenextclass(const std::optional<comingclass>& coming, std::ostream& out)
+{
+    if (!coming) {
+        writeline(out, "no classes in the week");
+        return;
+    }
+    writeline(out, std::string(coming->begun ? "now" : "next") + "\t" + dayname(coming->what.day) +
+                       " " + datetext(coming->on) + "\t" + slottimes(slots[coming->what.slot]) +
+                       "\t" + std::string(coming->what.entry));
+}

@@ -1,0 +1,56 @@
+// The answers of --day and --next: a day's classes of a batch's built-in week, and the class under
+// way or the next one.
+#ifndef TIMETABLE_ANSWERS_H
+#define TIMETABLE_ANSWERS_H
+
+#include <ctime>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dates.h"
+#include "timetabledata.h"
+
+// A class of a week: the row of its day, its slot, and its entry without the blanks around it.
+struct lesson {
+    int day = 0;
+    int slot = 0;
+    std::string_view entry;
+};
+
+// Returns the classes of the row's day in the entries, in the order of their slots; their entries
+// are views into the entries, which a batch's row keeps for the whole run.
+std::vector<lesson> classesof(const batchslots& entries, int day);
+
+// Returns the name of the row's day as a date line writes it, with a capital: "Thursday".
+std::string dayname(int day);
+
+// The class under way at a moment, or the next to start: its date, and whether it has begun.
+struct comingclass {
+    lesson what;
+    date on{};
+    bool begun = false;
+};
+
+// Returns the class of the entries under way at the instant, or else the next one to start, in
+// the week from the date, the instant's local date; nothing for a week without a class that the
+// local clock shows. A class is under way from the first instant its start is shown to the last
+// its end is: one that ends at the instant is over, one that starts at it is under way, and where
+// two are under way, the one that started first is named. A class whose start the clock skips is
+// not named; one whose end it skips ends as the clock jumps.
+std::optional<comingclass> nextclass(const batchslots& entries, date today, std::time_t now);
+
+// Returns a slot's times as HH:MM-HH:MM on a 24-hour clock, two digits each.
+std::string slottimes(const slotfacts& slot);
+
+// Writes the date's classes of the batch: a line with the day and the date, then a line a class,
+// its slot's times and its entry, a tab between; or a line that says there are none.
+void writeday(const batchfacts& batch, date day, std::ostream& out);
+
+// Writes the line of the class found: whether it has begun, its day and date, its times and its
+// entry, a tab between each; or a line that says that its week has no class.
+void writenextclass(const std::optional<comingclass>& coming, std::ostream& out);
+
+#endif
