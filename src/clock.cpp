@@ -18,15 +18,6 @@ namespace {
 
 using std::chrono::sys_days;
 
-// True when the text names the year, written in four digits, and no other number.
-constexpr bool namesyear(std::string_view text, std::chrono::year year)
-{
-    const int number = static_cast<int>(year);
-    const char written[] = {
-        static_cast<char>('0' + number / 1000 % 10), static_cast<char>('0' + number / 100 % 10),
-        static_cast<char>('0' + number / 10 % 10), static_cast<char>('0' + number % 10)};
-    return text.find(std::string_view(written, 4)) != std::string_view::npos;
-}
 static_assert(namesyear(messages::clocktoolateutc, lastyear) &&
                   namesyear(messages::clocktoolatelocal, lastyear) &&
                   namesyear(messages::badepoch, lastyear) &&

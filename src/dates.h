@@ -47,6 +47,16 @@ std::optional<number> wholenumber(std::string_view text)
     return value;
 }
 
+// True when the text names the year, written in four digits.
+constexpr bool namesyear(std::string_view text, std::chrono::year year)
+{
+    const int number = static_cast<int>(year);
+    const char written[] = {
+        static_cast<char>('0' + number / 1000 % 10), static_cast<char>('0' + number / 100 % 10),
+        static_cast<char>('0' + number / 10 % 10), static_cast<char>('0' + number % 10)};
+    return text.find(std::string_view(written, 4)) != std::string_view::npos;
+}
+
 // Returns the number written with at least this many digits, zeros in front.
 std::string digits(long number, std::size_t width);
 

@@ -15,15 +15,6 @@ namespace {
 constexpr std::string_view batchheading = "enter the batch whose timetable has to be changed :";
 constexpr std::string_view codeheading = "enter the day and slot the has to be changed :";
 
-constexpr std::size_t codefieldmax = 9; // a day, slot or batch code line keeps at most this much
-
-// True when every row's code fits the field of a code line, so that each can be typed.
-template <typename row, std::size_t count>
-constexpr bool codesfit(const row (&rows)[count])
-{
-    return std::all_of(std::begin(rows), std::end(rows),
-                       [](const row& each) { return each.code.size() <= codefieldmax; });
-}
 static_assert(codesfit(batches) && codesfit(days) && codesfit(slots), "a code too long to type");
 
 // Reads one code line and sets selected to the place of the row whose code the whole line

@@ -2,9 +2,22 @@
 #ifndef TIMETABLE_SERVICES_H
 #define TIMETABLE_SERVICES_H
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <ostream>
 
 #include "console.h"
+
+constexpr std::size_t codefieldmax = 9; // a day, slot or batch code line keeps at most this much
+
+// True when every row's code fits the field of a code line, so that each can be typed.
+template <typename row, std::size_t count>
+constexpr bool codesfit(const row (&rows)[count])
+{
+    return std::all_of(std::begin(rows), std::end(rows),
+                       [](const row& each) { return each.code.size() <= codefieldmax; });
+}
 
 // Writes the category's batch line, the heading and the batch's seven courses.
 void currentcourses(int category, std::ostream& out);

@@ -1,0 +1,21 @@
+// A table of one row whose code is CODE, checked as the edit's tables are. It must build only while
+// the code fits the field of a code line.
+#include <string_view>
+
+#include "services.h"
+
+namespace {
+
+struct row {
+    std::string_view code;
+};
+
+constexpr row table[] = {{CODE}};
+static_assert(codesfit(table), "a code too long to type");
+
+} // namespace
+
+int main()
+{
+    return table[0].code.empty() ? 1 : 0;
+}
