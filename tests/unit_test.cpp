@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <thread>
 #include <tuple>
@@ -228,6 +229,14 @@ TEST(ParseDate, TakesOnlyDatesThatExistWrittenInFull)
     };
     const datecase cases[] = {
         {"2026-12-28", std::tuple{2026, 12, 28}},
+        {"2027+01-04", std::nullopt},
+        {"2027,01-04", std::nullopt},
+        {"2027\x1f"
+         "01-04",
+         std::nullopt},
+        {"2027-01+04", std::nullopt},
+        {"2027-01/04", std::nullopt},
+        {"2027.01.04", std::nullopt},
         {"2028-02-29", std::tuple{2028, 2, 29}},
         {"2000-02-29", std::tuple{2000, 2, 29}},
         {"0001-01-01", std::tuple{1, 1, 1}},
@@ -680,6 +689,9 @@ TEST(IcsText, EscapesWhatTheTextValuesEscape)
     EXPECT_EQ(icstext("a\tb"), "a\tb");
     EXPECT_EQ(icstext("a\x01\x1b[1m\x7f\0b"s), "a[1mb");
     EXPECT_EQ(icstext("caf\xc3\xa9 \xe2\x82\xac"), "caf\xc3\xa9 \xe2\x82\xac");
+    EXPECT_EQ(icstext("a\x1f b\x20"), "a b ") << "the unit separator is the last control byte";
+    EXPECT_EQ(icstext("ends in CR\r"), "ends in CR\\n") << "nothing is read past the end";
+    EXPECT_EQ(icstext(std::string_view("a\rb", 2)), "a\\n");
 }
 
 TEST(Visible, ShowsControlBytesInOctalAndTheRestAsItIs)
@@ -1575,14 +1587,17 @@ TEST_F(PlacedDescriptors, AWaitInterruptedByASignalIsRetried)
     EXPECT_EQ(in.failure(), 0) << std::strerror(in.failure());
 }
 
-// Past FD_SETSIZE, under the confinement's limit of 0 descriptors, poll refuses to wait: the read
-// fails with the wait's own error, not the one that sent it waiting.
-TEST_F(PlacedDescriptors, AWaitThatFailsIsToldWithItsOwnError)
+// From FD_SETSIZE on, which no select set holds, the wait is poll's: under the confinement's limit
+// of 0 descriptors poll refuses to wait, and the read fails with the wait's own error, not the one
+// that sent it waiting. At FD_SETSIZE itself a select would wait instead.
+class PastTheSelectSet : public PlacedDescriptors, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PastTheSelectSet, AWaitThatFailsIsToldWithItsOwnError)
 {
     int ends[2];
     makepair(ends);
-    if (!place(ends, 1100))
-        GTEST_SKIP() << "the descriptor limit does not reach 1100";
+    if (!place(ends, GetParam()))
+        GTEST_SKIP() << "the descriptor limit does not reach " << GetParam();
     ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
     consoleinput buffer(ends[0]);
     lowerlimit(0);
@@ -1590,6 +1605,40 @@ TEST_F(PlacedDescriptors, AWaitThatFailsIsToldWithItsOwnError)
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(got, std::char_traits<char>::eof());
     EXPECT_EQ(buffer.failure(), EINVAL) << std::strerror(buffer.failure());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PastTheSelectSet, ::testing::Values(FD_SETSIZE, 1100));
+
+// Fills the stack below its caller with set bits, as an earlier call may have left it.
+__attribute__((noinline)) void dirtystack()
+{
+    volatile unsigned char junk[1U << 16U];
+    for (std::size_t at = 0; at < sizeof junk; ++at)
+        junk[at] = 0xff;
+}
+
+// The select set holds the descriptor waited on alone, whatever the stack held before: a set of
+// every descriptor below it would fail on those that are not open.
+TEST_F(PlacedDescriptors, TheWaitsSetHoldsItsDescriptorAlone)
+{
+    int gap[2];
+    makepair(gap);
+    int ends[2];
+    makepair(ends);
+    closenow(gap[0]);
+    closenow(gap[1]);
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    const watchdog guard;
+    std::thread typist([&ends] {
+        usleep(50000);
+        EXPECT_EQ(write(ends[1], "x", 1), 1);
+    });
+    consoleinput buffer(ends[0]);
+    dirtystack();
+    const int got = buffer.sgetc();
+    typist.join();
+    EXPECT_EQ(got, 'x');
+    EXPECT_EQ(buffer.failure(), 0) << std::strerror(buffer.failure());
 }
 
 TEST_F(OwnDescriptors, AFailedWriteEndsTheSessionWithStatusOne)
