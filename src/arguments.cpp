@@ -118,7 +118,7 @@ std::string withnumbers(std::string_view text)
 
 // True for the options that name a batch and say what to write of it: only one of them may be
 // given.
-constexpr bool namesbatch(const optionfacts& option)
+constexpr bool takesbatch(const optionfacts& option)
 {
     return option.reads == valuekind::batch;
 }
@@ -319,7 +319,8 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
 
 // True when each option given that goes with another alone has that one beside it; false after a
 // misuse, which it tells on err.
-bool besidetheirs(const bool (&given)[optioncount], const optionfacts* chosen, std::ostream& err)
+bool eachpartbesideitsoption(const bool (&given)[optioncount], const optionfacts* chosen,
+                             std::ostream& err)
 {
     for (const optionfacts& option : options) {
         if (!given[static_cast<std::size_t>(option.id)] || !option.within ||
@@ -407,8 +408,8 @@ step takelong(reading& state, const std::vector<std::string_view>& arguments, st
     }
     bool& seen = state.given[static_cast<std::size_t>(option->id)];
     std::string refusal;
-    if (namesbatch(*option) && state.chosen != nullptr)
-        refusal = "only one of " + names(namesbatch) + " may be given, once";
+    if (takesbatch(*option) && state.chosen != nullptr)
+        refusal = "only one of " + names(takesbatch) + " may be given, once";
     else if (seen)
         refusal = full + " may be given only once";
     else if (!joined && i + 1 == arguments.size())
@@ -418,7 +419,7 @@ step takelong(reading& state, const std::vector<std::string_view>& arguments, st
         return step::refused;
     }
     seen = true;
-    if (namesbatch(*option))
+    if (takesbatch(*option))
         state.chosen = option;
     const std::string_view value = joined ? argument.substr(equals + 1) : arguments[++i];
     return takevalue(*option, value, state.asked, err) ? step::more : step::refused;
@@ -560,7 +561,7 @@ std::optional<request> readarguments(const std::vector<std::string_view>& argume
         case step::refused: return std::nullopt;
         }
     }
-    if (!besidetheirs(state.given, state.chosen, err))
+    if (!eachpartbesideitsoption(state.given, state.chosen, err))
         return std::nullopt;
     return state.asked;
 }

@@ -97,8 +97,8 @@ void edittimetable(int /*category*/, inputstream& in, std::ostream& out)
     if (readline(in, text, celltextmax) != readresult::got)
         return;
 
-    const int shown = batch ? *batch + 1 : nocategory;
-    timetablegrid* grid = timetablefor(shown);
+    const int edited = batch ? *batch + 1 : nocategory;
+    timetablegrid* grid = timetablefor(edited);
     if (grid == nullptr)
         writeline(out, "no such batch: nothing changed");
     else if (!day)
@@ -114,5 +114,5 @@ void edittimetable(int /*category*/, inputstream& in, std::ostream& out)
         std::fill(std::begin(target), std::end(target), '\0');
         std::copy(text.begin(), text.end(), std::begin(target));
     }
-    fulltimetable(shown, out);
+    fulltimetable(edited, out);
 }

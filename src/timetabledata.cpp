@@ -79,17 +79,17 @@ void fulltimetable(int category, std::ostream& out)
     if (batch == nullptr)
         return;
     // The rows are joined again only when a cell has changed since the last display.
-    display& shown = displays[category - 1];
+    display& last = displays[category - 1];
     const timetablegrid& grid = *batch->grid;
-    if (std::memcmp(&shown.grid, &grid, sizeof grid) != 0) {
-        shown.grid = grid;
+    if (std::memcmp(&last.grid, &grid, sizeof grid) != 0) {
+        last.grid = grid;
         for (int row = 0; row < rowcount; ++row) {
-            shown.rows[row].clear();
+            last.rows[row].clear();
             for (const cell& text : grid.cells[row])
-                shown.rows[row] += celltext(text);
+                last.rows[row] += celltext(text);
         }
     }
-    for (const std::string& row : shown.rows)
+    for (const std::string& row : last.rows)
         writeline(out, row);
 }
 
@@ -97,9 +97,9 @@ void resettimetables()
 {
     for (int category = 1; category <= batchcount; ++category) {
         *batches[category - 1].grid = builtin(batches[category - 1].entries);
-        display& shown = displays[category - 1];
-        shown.grid = {};
-        for (std::string& row : shown.rows)
+        display& last = displays[category - 1];
+        last.grid = {};
+        for (std::string& row : last.rows)
             row.clear();
     }
 }

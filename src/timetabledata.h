@@ -165,7 +165,7 @@ constexpr timetablegrid builtin(const batchslots& entries)
     timetablegrid grid{};
     const auto put = [&grid](int row, int column, std::string_view text) {
         if (text.size() > celltextmax)
-            throw "a text too long for its cell"; // NOLINT(hicpp-exception-baseclass)
+            throw "a text too long for its cell";
         for (std::size_t at = 0; at < text.size(); ++at)
             grid.cells[row][column][at] = text[at];
     };
