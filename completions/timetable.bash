@@ -1,6 +1,7 @@
 # Bash completion of timetable: its options, a batch after the options that take one (also after
 # an equals sign), today's date after --from and --date and now after --at, file names after a
-# redirection, and only the options that may still follow the ones already given.
+# redirection, and only the options that may still follow the ones already given; nothing for the
+# text of --find, which is the user's own.
 
 _timetable()
 {
@@ -13,7 +14,7 @@ _timetable()
         _init_completion -s || return
     fi
     case $prev in
-    --week | --ics | --day | --next)
+    --week | --ics | --courses | --find | --day | --next)
         mapfile -t COMPREPLY < <(compgen -W 'D1 D2 D3 D4' -- "$cur")
         return
         ;;
@@ -25,7 +26,7 @@ _timetable()
         mapfile -t COMPREPLY < <(compgen -W "$(date +%Y-%m-%dT%H:%M)" -- "$cur")
         return
         ;;
-    --weeks)
+    --weeks | --days)
         return
         ;;
     esac
@@ -46,10 +47,10 @@ _timetable()
     local offered
     case $given in
     *' --ics '* | *' --from '* | *' --weeks '*) offered='--ics --from --weeks' ;;
-    *' --day '* | *' --date '*) offered='--day --date' ;;
+    *' --day '* | *' --date '* | *' --days '*) offered='--day --date --days' ;;
     *' --next '* | *' --at '*) offered='--next --at' ;;
-    *' --week '*) offered= ;;
-    *) offered='-h --help -V --version --week --ics --day --next' ;;
+    *' --week '* | *' --courses '* | *' --find '*) offered= ;;
+    *) offered='-h --help -V --version --week --ics --courses --find --day --next' ;;
     esac
     # An option is given once.
     local option still=

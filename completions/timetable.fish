@@ -5,7 +5,7 @@
 # Writes what may come after the option: a batch, a date, a time, or nothing.
 function __timetable_values
     switch $argv[1]
-        case --week --ics --day --next
+        case --week --ics --courses --find --day --next
             printf '%s\n' D1 D2 D3 D4
         case --from --date
             date +%Y-%m-%d
@@ -27,7 +27,7 @@ function __timetable_next
         return
     end
     switch "$words[-1]"
-        case --week --ics --day --next --from --date --at --weeks
+        case --week --ics --courses --find --day --next --from --date --at --weeks --days
             __timetable_values $words[-1]
             return
     end
@@ -40,14 +40,14 @@ function __timetable_next
                 set -a given (string split -m 1 = -- $word)[1]
         end
     end
-    set -l offered -h --help -V --version --week --ics --day --next
+    set -l offered -h --help -V --version --week --ics --courses --find --day --next
     if contains -- --ics $given; or contains -- --from $given; or contains -- --weeks $given
         set offered --ics --from --weeks
-    else if contains -- --day $given; or contains -- --date $given
-        set offered --day --date
+    else if contains -- --day $given; or contains -- --date $given; or contains -- --days $given
+        set offered --day --date --days
     else if contains -- --next $given; or contains -- --at $given
         set offered --next --at
-    else if contains -- --week $given
+    else if contains -- --week $given; or contains -- --courses $given; or contains -- --find $given
         set offered
     end
     # An option is given once.

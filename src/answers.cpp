@@ -1,6 +1,7 @@
 // The answers of --day and --next, read from a batch's built-in entries.
 #include "answers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <optional>
@@ -26,6 +27,19 @@ std::string_view trimmed(std::string_view text)
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Returns the letter in lower case, for the ASCII letters.
+char lowered(char ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+// True when the entry holds the text, in either case.
+bool holds(std::string_view entry, std::string_view text)
+{
+    const auto same = [](char one, char other) { return lowered(one) == lowered(other); };
+    return std::search(entry.begin(), entry.end(), text.begin(), text.end(), same) != entry.end();
 }
 
 } // namespace
@@ -87,6 +101,36 @@ void writeday(const batchfacts& batch, date day, std::ostream& out)
         writeline(out, "no classes");
     for (const lesson& each : classes)
         writeline(out, slottimes(slots[each.slot]) + "\t" + std::string(each.entry));
+}
+
+void writedays(const batchfacts& batch, date from, int days, std::ostream& out)
+{
+    for (int ahead = 0; ahead < days; ++ahead) {
+        if (ahead > 0)
+            writeline(out);
+        writeday(batch, sys_days(from) + std::chrono::days(ahead), out);
+    }
+}
+
+void writecourses(const batchfacts& batch, std::ostream& out)
+{
+    for (const std::string_view course : batch.courses)
+        writeline(out, course);
+}
+
+void writefound(const batchfacts& batch, std::string_view text, std::ostream& out)
+{
+    bool found = false;
+    for (int day = 0; day < daycount; ++day)
+        for (const lesson& each : classesof(batch.entries, day)) {
+            if (!holds(each.entry, text))
+                continue;
+            writeline(out, dayname(day) + "\t" + slottimes(slots[each.slot]) + "\t" +
+                               std::string(each.entry));
+            found = true;
+        }
+    if (!found)
+        writeline(out, "no classes");
 }
 
 void writenextclass(const std::optional<comingclass>& coming, std::ostream& out)

@@ -1,5 +1,6 @@
-// The answers of --day and --next: a day's classes of a batch's built-in week, and the class under
-// way or the next one.
+// The answers of the options that read a batch's built-in entries: its course list, the classes
+// whose entry holds a text, a day's classes or several days', and the class under way or the next
+// one.
 #ifndef TIMETABLE_ANSWERS_H
 #define TIMETABLE_ANSWERS_H
 
@@ -48,6 +49,18 @@ std::string slottimes(const slotfacts& slot);
 // Writes the date's classes of the batch: a line with the day and the date, then a line a class,
 // its slot's times and its entry, a tab between; or a line that says there are none.
 void writeday(const batchfacts& batch, date day, std::ostream& out);
+
+// Writes the days' classes of the batch from the date on, each day as writeday writes it, an empty
+// line between two days.
+void writedays(const batchfacts& batch, date from, int days, std::ostream& out);
+
+// Writes the batch's course list, one course a line.
+void writecourses(const batchfacts& batch, std::ostream& out);
+
+// Writes every class of the batch's week whose entry, without the blanks around it, holds the text
+// in either case (the text as given): its weekday, its times and its entry, a tab between, in the
+// order of the week; or a line that says there are none.
+void writefound(const batchfacts& batch, std::string_view text, std::ostream& out);
 
 // Writes the line of the class found: whether it has begun, its day and date, its times and its
 // entry, a tab between each; or a line that says that its week has no class.

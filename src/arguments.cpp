@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,10 +21,11 @@
 namespace {
 
 // What an option's value is read as.
-enum class valuekind { none, batch, date, weeks, minute };
+enum class valuekind { none, batch, date, weeks, days, minute };
 
-// An option: its long name; the name of its value in the usage, and what a misuse without it says
-// it needs (both empty for an option without a value); its part of the help, which follows its
+// An option: its long name; the name of its value in the usage, the name of the one operand that
+// it takes (empty for none), and what a misuse without its value says it needs (empty for an
+// option without a value); its part of the help, which follows its
 // name and value there, with the numbers of the constants put in for {fewestweeks}, {mostweeks}
 // and {termweeks}; the option that it goes with alone, if any; the option it is; what its value is
 // read as; its short letter (0 for none); and whether its answer reads the clock when nothing
@@ -31,6 +33,7 @@ enum class valuekind { none, batch, date, weeks, minute };
 struct optionfacts {
     std::string_view name;
     std::string_view value;
+    std::string_view operand;
     // cppcheck-suppress unusedStructMember ; read through the row that the search returns
     std::string_view needs;
     std::string_view help;
@@ -44,28 +47,36 @@ struct optionfacts {
 
 // The options, in the order of their enumeration, which the usage and the help follow.
 constexpr optionfacts options[] = {
-    {"--help", "", "", "", std::nullopt, option::help, valuekind::none, 'h', false},
-    {"--version", "", "", "", std::nullopt, option::version, valuekind::none, 'V', false},
-    {"--week", "BATCH", "a BATCH",
+    {"--help", "", "", "", "", std::nullopt, option::help, valuekind::none, 'h', false},
+    {"--version", "", "", "", "", std::nullopt, option::version, valuekind::none, 'V', false},
+    {"--week", "BATCH", "", "a BATCH",
      "writes the week of batch D1 to D4, or of a roll number's batch;\n", std::nullopt,
      option::week, valuekind::batch, 0, false},
-    {"--ics", "BATCH", "a BATCH",
+    {"--ics", "BATCH", "", "a BATCH",
      "writes it as an iCalendar file, starting --from a date (today by\n"
      "default) and repeated for --weeks N weeks, {fewestweeks} to {mostweeks} ({termweeks} by "
      "default).\n",
      std::nullopt, option::ics, valuekind::batch, 0, true},
-    {"--from", "YYYY-MM-DD", "a date YYYY-MM-DD", "", option::ics, option::from, valuekind::date, 0,
-     false},
-    {"--weeks", "N", "a number N", "", option::ics, option::weeks, valuekind::weeks, 0, false},
-    {"--day", "BATCH", "a BATCH", "writes its classes of one day, today or --date YYYY-MM-DD;\n",
+    {"--from", "YYYY-MM-DD", "", "a date YYYY-MM-DD", "", option::ics, option::from,
+     valuekind::date, 0, false},
+    {"--weeks", "N", "", "a number N", "", option::ics, option::weeks, valuekind::weeks, 0, false},
+    {"--courses", "BATCH", "", "a BATCH", "writes its course list, one course a line;\n",
+     std::nullopt, option::courses, valuekind::batch, 0, false},
+    {"--find", "BATCH", "TEXT", "a BATCH",
+     "writes its classes whose entry holds TEXT, in either case;\n", std::nullopt, option::find,
+     valuekind::batch, 0, false},
+    {"--day", "BATCH", "", "a BATCH",
+     "writes its classes of one day, today or --date YYYY-MM-DD, or of\n"
+     "--days N days from it, {fewestdays} to {mostdays};\n",
      std::nullopt, option::day, valuekind::batch, 0, true},
-    {"--date", "YYYY-MM-DD", "a date YYYY-MM-DD", "", option::day, option::date, valuekind::date, 0,
-     false},
-    {"--next", "BATCH", "a BATCH",
+    {"--date", "YYYY-MM-DD", "", "a date YYYY-MM-DD", "", option::day, option::date,
+     valuekind::date, 0, false},
+    {"--days", "N", "", "a number N", "", option::day, option::days, valuekind::days, 0, false},
+    {"--next", "BATCH", "", "a BATCH",
      "writes the class under way, or else the next one to start, now or\n"
      "--at YYYY-MM-DDTHH:MM, a local time.\n",
      std::nullopt, option::next, valuekind::batch, 0, true},
-    {"--at", "YYYY-MM-DDTHH:MM", "a time YYYY-MM-DDTHH:MM", "", option::next, option::at,
+    {"--at", "YYYY-MM-DDTHH:MM", "", "a time YYYY-MM-DDTHH:MM", "", option::next, option::at,
      valuekind::minute, 0, false},
 };
 constexpr std::size_t optioncount = std::size(options);
@@ -106,6 +117,8 @@ std::string withnumbers(std::string_view text)
         {"{fewestweeks}", std::to_string(fewestweeks)},
         {"{mostweeks}", std::to_string(mostweeks)},
         {"{termweeks}", std::to_string(termweeks)},
+        {"{fewestdays}", std::to_string(fewestdays)},
+        {"{mostdays}", std::to_string(mostdays)},
         {"{adminlength}", std::string(numberwords[adminlength])},
     };
     std::string result(text);
@@ -145,8 +158,11 @@ std::string names(test picks, std::string_view last = " and ")
 // Returns the option and its value as the usage and the help write them.
 std::string withvalue(const optionfacts& option)
 {
-    return option.value.empty() ? std::string(option.name)
-                                : std::string(option.name) + " " + std::string(option.value);
+    std::string text(option.name);
+    for (const std::string_view part : {option.value, option.operand})
+        if (!part.empty())
+            text += " " + std::string(part);
+    return text;
 }
 
 constexpr unsigned char lastcontrol = 0x1f;
@@ -301,6 +317,17 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
                             std::to_string(static_cast<int>(firstclockyear)) + " to " +
                             std::to_string(static_cast<int>(lastyear)) + ", not " + quoted(value));
         return asked.at.has_value();
+    case valuekind::days: {
+        const std::optional<int> days = parsedays(value);
+        if (!days) {
+            misuse(err, std::string(option.name) + " takes a whole number from " +
+                            std::to_string(fewestdays) + " to " + std::to_string(mostdays) +
+                            ", not " + quoted(value));
+            return false;
+        }
+        asked.days = *days;
+        return true;
+    }
     case valuekind::weeks: {
         const std::optional<int> weeks = parseweeks(value);
         if (!weeks) {
@@ -425,6 +452,28 @@ step takelong(reading& state, const std::vector<std::string_view>& arguments, st
     return takevalue(*option, value, state.asked, err) ? step::more : step::refused;
 }
 
+// Takes the operand that the option chosen takes, where it takes one, into the reading: exactly
+// one, not empty; any other operand is refused. Returns the request, or nothing after a misuse,
+// which it tells on err.
+std::optional<request> takeoperand(reading& state, std::span<const std::string_view> operands,
+                                   std::ostream& err)
+{
+    const bool takes = state.chosen != nullptr && !state.chosen->operand.empty();
+    const std::size_t taken = takes ? 1 : 0;
+    if (operands.size() > taken)
+        return misuse(err, "unexpected argument " + quoted(operands[taken]));
+    if (!takes)
+        return state.asked;
+    const std::string full(state.chosen->name);
+    const std::string operand(state.chosen->operand);
+    if (operands.empty())
+        return misuse(err, full + " needs a " + operand + " after its BATCH");
+    if (operands.front().empty())
+        return misuse(err, full + " takes a " + operand + " that is not empty");
+    state.asked.text = operands.front();
+    return state.asked;
+}
+
 } // namespace
 
 std::string usage()
@@ -538,16 +587,17 @@ std::optional<request> readarguments(const std::vector<std::string_view>& argume
                                      std::ostream& err)
 {
     reading state;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
+    // The options end at "--", which is taken, or at the first argument that is no option: the
+    // arguments from there on are the operands.
+    std::size_t i = 0;
+    for (; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--") {
-            // What follows ends the options, and no argument is taken.
-            if (i + 1 < arguments.size())
-                return misuse(err, "unexpected argument " + quoted(arguments[i + 1]));
+            ++i;
             break;
         }
         if (!argument.starts_with("-") || argument == "-")
-            return misuse(err, "unexpected argument " + quoted(argument));
+            break;
         if (!argument.starts_with("--")) {
             const optionfacts* option = letteroption(argument, err);
             if (option == nullptr)
@@ -563,7 +613,7 @@ std::optional<request> readarguments(const std::vector<std::string_view>& argume
     }
     if (!eachpartbesideitsoption(state.given, state.chosen, err))
         return std::nullopt;
-    return state.asked;
+    return takeoperand(state, std::span(arguments).subspan(i), err);
 }
 
 bool needsclock(const request& asked, bool epochset)
@@ -597,6 +647,15 @@ bool settletimes(request& asked, const std::optional<clockreading>& clock, std::
             return false;
         }
         asked.moment = clockreading{instants.front(), asked.at->day};
+    }
+    if (asked.what == option::day) {
+        const date lastfrom = lastspanstart(asked.days);
+        if (*asked.day > lastfrom) {
+            misuse(err, "a span of " + std::to_string(asked.days) +
+                            (asked.days == 1 ? " day" : " days") + " starts on " +
+                            datetext(lastfrom) + " at the latest, not " + datetext(*asked.day));
+            return false;
+        }
     }
     if (asked.what != option::ics)
         return true;

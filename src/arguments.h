@@ -16,7 +16,21 @@
 #include "timetabledata.h"
 
 // The program's options, each one row of the option table.
-enum class option { help, version, week, ics, from, weeks, day, date, next, at };
+enum class option {
+    help,
+    version,
+    week,
+    ics,
+    from,
+    weeks,
+    courses,
+    find,
+    day,
+    date,
+    days,
+    next,
+    at
+};
 
 // What the arguments ask for: the option that says what to write, and the values given; what the
 // clock stands for, where nothing given does, is put in before the answer is written.
@@ -26,6 +40,8 @@ struct request {
     std::optional<date> from;           // the export's start: given, or today
     int weeks = termweeks;              // how many weeks the export repeats the week
     std::optional<date> day;            // the day whose classes --day writes: given, or today
+    int days = fewestdays;              // how many days from it --day writes
+    std::string_view text;              // what --find looks for
     std::optional<localminute> at;      // the local time that --next answers for
     std::optional<clockreading> moment; // --next's now and its local date: --at's, or the clock's
     std::optional<std::time_t> stamp;   // the export's stamp: SOURCE_DATE_EPOCH's, or the clock's

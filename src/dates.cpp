@@ -65,6 +65,24 @@ std::optional<int> parseweeks(std::string_view text)
     return static_cast<int>(*weeks);
 }
 
+std::optional<int> parsedays(std::string_view text)
+{
+    constexpr std::size_t mostdigits = 3;
+    if (text.size() > mostdigits)
+        return std::nullopt;
+    const std::optional<unsigned> days = wholenumber<unsigned>(text);
+    if (!days || *days < static_cast<unsigned>(fewestdays) ||
+        *days > static_cast<unsigned>(mostdays))
+        return std::nullopt;
+    return static_cast<int>(*days);
+}
+
+date lastspanstart(int days)
+{
+    const date lastday = lastyear / std::chrono::December / std::chrono::last;
+    return sys_days(lastday) - std::chrono::days(days - 1);
+}
+
 std::optional<localminute> parselocalminute(std::string_view text)
 {
     // YYYY-MM-DDTHH:MM: the date, a T, and the hour and the minute with a colon between.

@@ -29,6 +29,10 @@ constexpr int fewestweeks = 1;
 constexpr int mostweeks = 53;
 constexpr int termweeks = 15;
 
+// The number of days that --day writes, from its date, and the most.
+constexpr int fewestdays = 1;
+constexpr int mostdays = 366;
+
 // A minute of the local clock: a date and a time of day.
 struct localminute {
     date day{};
@@ -77,6 +81,14 @@ date lateststart(int weeks);
 // Returns the count of weeks that text writes as a whole number within the bounds above, without
 // a sign, or nothing.
 std::optional<int> parseweeks(std::string_view text);
+
+// Returns the count of days that text writes as a whole number within the bounds above, without a
+// sign, or nothing.
+std::optional<int> parsedays(std::string_view text);
+
+// Returns the last date from which a span of this many days may run, so that its last day still
+// falls within the last year.
+date lastspanstart(int days);
 
 // Returns the local minute that text writes as YYYY-MM-DDTHH:MM, on a 24-hour clock, in the years
 // of the clock; or nothing.

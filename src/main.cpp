@@ -22,7 +22,7 @@
 namespace {
 
 // Writes what the request asks for: the usage and a short help, the version, the batch's week,
-// its iCalendar file, a day's classes or the next class.
+// its iCalendar file, its courses, the classes that hold a text, days' classes or the next class.
 void answer(const request& asked, std::ostream& out)
 {
     switch (asked.what) {
@@ -30,7 +30,9 @@ void answer(const request& asked, std::ostream& out)
     case option::version: out << "timetable " TIMETABLE_VERSION "\n"; break;
     case option::week: fulltimetable(categoryof(*asked.batch), out); break;
     case option::ics: writeics(*asked.batch, *asked.from, asked.weeks, *asked.stamp, out); break;
-    case option::day: writeday(*asked.batch, *asked.day, out); break;
+    case option::courses: writecourses(*asked.batch, out); break;
+    case option::find: writefound(*asked.batch, asked.text, out); break;
+    case option::day: writedays(*asked.batch, *asked.day, asked.days, out); break;
     case option::next:
         writenextclass(nextclass(asked.batch->entries, asked.moment->today, asked.moment->now),
                        out);
@@ -38,6 +40,7 @@ void answer(const request& asked, std::ostream& out)
     case option::from:
     case option::weeks:
     case option::date:
+    case option::days:
     case option::at: break;
     }
 }

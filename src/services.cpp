@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "answers.h"
 #include "console.h"
 #include "timetabledata.h"
 
@@ -53,8 +54,7 @@ void currentcourses(int category, std::ostream& out)
         return;
     writeline(out, batch->line);
     writeline(out, "You are enrolled in these courses");
-    for (const std::string_view course : batch->courses)
-        writeline(out, course);
+    writecourses(*batch, out);
 }
 
 void subjectwise(int category, inputstream& in, std::ostream& out)

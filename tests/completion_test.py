@@ -26,13 +26,22 @@ if all(shutil.which(shell) is None for shell in ("bash", "fish", "zsh")):
 BASHCOMPLETION = "/usr/share/bash-completion/bash_completion"
 
 BATCHES = ["D1", "D2", "D3", "D4"]
-FIRST = ["-h", "--help", "-V", "--version", "--week", "--ics", "--day", "--next"]
+FIRST = ["-h", "--help", "-V", "--version", "--week", "--ics", "--courses", "--find", "--day",
+         "--next"]
 
 # A command line up to the word being completed, and what may be offered there; TODAY stands for
 # today's date, NOW for the current minute.
 CASES = [
     ("timetable ", FIRST),
-    ("timetable --", ["--help", "--version", "--week", "--ics", "--day", "--next"]),
+    ("timetable --", ["--help", "--version", "--week", "--ics", "--courses", "--find", "--day",
+                      "--next"]),
+    ("timetable --c", ["--courses"]),
+    ("timetable --courses ", BATCHES),
+    ("timetable --find ", BATCHES),
+    ("timetable --courses D1 ", []),
+    ("timetable --find D1 ", []),
+    ("timetable --day D2 --days ", []),
+    ("timetable --day D2 --days 7 ", ["--date"]),
     ("timetable --w", ["--week"]),
     ("timetable --week ", BATCHES),
     ("timetable --ics ", BATCHES),
@@ -45,9 +54,9 @@ CASES = [
     ("timetable --ics D1 --weeks 3 ", ["--from"]),
     ("timetable --ics D1 --weeks ", []),
     ("timetable --from 2027-01-04 ", ["--ics", "--weeks"]),
-    ("timetable --day D2 ", ["--date"]),
+    ("timetable --day D2 ", ["--date", "--days"]),
     ("timetable --day D2 --date ", ["TODAY"]),
-    ("timetable --day D2 --date 2027-01-04 ", []),
+    ("timetable --day D2 --date 2027-01-04 ", ["--days"]),
     ("timetable --next D1 ", ["--at"]),
     ("timetable --next D1 --at 2027-01-04T09:00 ", []),
     ("timetable --week=D1 ", []),

@@ -343,8 +343,9 @@ TEST_P(ConfinedOption, WritesOnlyOnceConfined)
     // A Friday, 00:00, for the options that read the day.
     const std::pair<std::string_view, std::vector<std::string>> days[] = {
         {"--ics", {"--from", "2026-12-25"}},
-        {"--day", {"--date", "2026-12-25"}},
+        {"--day", {"--date", "2026-12-25", "--days", "2"}},
         {"--next", {"--at", "2026-12-25T00:00"}},
+        {"--find", {"MA 105"}},
     };
     for (const auto& [name, day] : days)
         if (name == option)
@@ -361,10 +362,9 @@ TEST_P(ConfinedOption, WritesOnlyOnceConfined)
 
 // The option and the start of what it writes.
 constexpr std::pair<const char*, const char*> optionstarts[] = {
-    {"--week", "Time8:30"},
-    {"--ics", "BEGIN:VCALENDAR"},
-    {"--day", "Friday 2026-12-25\n"},
-    {"--next", "next\tFriday 2026-12-25\t"},
+    {"--week", "Time8:30"},           {"--ics", "BEGIN:VCALENDAR"},
+    {"--day", "Friday 2026-12-25\n"}, {"--next", "next\tFriday 2026-12-25\t"},
+    {"--courses", "BB 101\n"},        {"--find", "Monday\t14:00-15:00\tMA 105\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, ConfinedOption,

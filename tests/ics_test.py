@@ -72,6 +72,14 @@ WEEKS = {
     },
 }
 
+# Each batch's course list, as choice 2 of the dialogue writes it.
+COURSES = {
+    "D1": ["CS 101", "MA 105", "CH 117", "CH 107", "CH 105", "PH 107", "ME 119"],
+    "D2": ["BB 101", "MA 105", "CH 117", "CH 107", "CH 105", "PH 107", "ME 113"],
+    "D3": ["CS 101", "MA 105", "CH 117", "CH 107", "CH 105", "PH 107", "ME 119"],
+    "D4": ["BB 101", "MA 105", "CH 117", "CH 107", "CH 105", "PH 107", "ME 113"],
+}
+
 MONDAY = datetime.date(2026, 12, 28)
 EPOCH = "1798156800"  # 2026-12-25 00:00:00 UTC, a Friday
 
@@ -401,6 +409,40 @@ default_calendar = timetable
         self.assertEqual(sorted(shown), expected)
         self.khal("import", "--batch", "-a", "timetable", second)
         self.assertEqual(sorted(line for line in self.listing().splitlines() if line), expected)
+
+    def test_find_lists_the_events_whose_summary_khal_search_finds(self):
+        # khal searches the whole event, its description ("Batch D2") and UID too: the events
+        # are compared on their summaries, which the entries are.
+        for batch in WEEKS:
+            texts = [*COURSES[batch], "TUT", "tut", "10", "Ma 1", "h 1"]
+            calendar = f"{self.folder.name}/{batch}.ics"
+            with open(calendar, "wb") as ics:
+                ics.write(export("--ics", batch, "--from", MONDAY.isoformat(), "--weeks", "1"))
+            for each in os.listdir(f"{self.folder.name}/calendar"):
+                os.remove(f"{self.folder.name}/calendar/{each}")
+            self.khal("import", "--batch", "-a", "timetable", calendar)
+            for text in texts:
+                with self.subTest(batch=batch, text=text):
+                    # khal writes a tab as blanks: its fields are joined by a bar.
+                    found = self.khal("search", "--format",
+                                      "{start-date}|{start-time}-{end-time}|{title}", text)
+                    events = []
+                    for line in found.splitlines():
+                        day, times, title = line.split("|", 2)
+                        if text.lower() in title.lower():
+                            weekday = datetime.date.fromisoformat(day).strftime("%A")
+                            events.append((day, f"{weekday}\t{times}\t{title}"))
+                    listed = [line for _, line in sorted(events)] or ["no classes"]
+                    self.assertEqual(export("--find", batch, text).decode().splitlines(), listed)
+
+    def test_fourteen_days_are_fourteen_days_each_as_khal_lists_them(self):
+        for batch in WEEKS:
+            with self.subTest(batch=batch):
+                days = [export("--day", batch, "--date",
+                               (MONDAY + datetime.timedelta(days=offset)).isoformat()).decode()
+                        for offset in range(14)]
+                self.assertEqual(export("--day", batch, "--date", MONDAY.isoformat(),
+                                        "--days", "14").decode(), "\n".join(days))
 
     def test_each_day_lists_what_khal_shows_for_that_date(self):
         for batch in WEEKS:

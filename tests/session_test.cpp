@@ -1,6 +1,7 @@
 // Whole sessions of the built program: input on standard input, exact output and exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
@@ -332,7 +333,9 @@ void PrintTo(const argumentcase& c, std::ostream* os)
 const std::string usage = "usage: timetable [-h | --help | -V | --version]\n"
                           "       timetable --week BATCH\n"
                           "       timetable --ics BATCH [--from YYYY-MM-DD] [--weeks N]\n"
-                          "       timetable --day BATCH [--date YYYY-MM-DD]\n"
+                          "       timetable --courses BATCH\n"
+                          "       timetable --find BATCH TEXT\n"
+                          "       timetable --day BATCH [--date YYYY-MM-DD] [--days N]\n"
                           "       timetable --next BATCH [--at YYYY-MM-DDTHH:MM]\n";
 const std::string help =
     usage + "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
@@ -340,7 +343,10 @@ const std::string help =
             "--week BATCH writes the week of batch D1 to D4, or of a roll number's batch;\n"
             "--ics BATCH writes it as an iCalendar file, starting --from a date (today by\n"
             "default) and repeated for --weeks N weeks, 1 to 53 (15 by default).\n"
-            "--day BATCH writes its classes of one day, today or --date YYYY-MM-DD;\n"
+            "--courses BATCH writes its course list, one course a line;\n"
+            "--find BATCH TEXT writes its classes whose entry holds TEXT, in either case;\n"
+            "--day BATCH writes its classes of one day, today or --date YYYY-MM-DD, or of\n"
+            "--days N days from it, 1 to 366;\n"
             "--next BATCH writes the class under way, or else the next one to start, now or\n"
             "--at YYYY-MM-DDTHH:MM, a local time.\n"
             "The administrator's access code comes from the environment variable\n"
@@ -402,7 +408,7 @@ const std::vector<argumentcase> argumentcases = {
      {"--day", "D1", "--da", "2027-01-04"},
      "",
      2,
-     misuse("ambiguous option '--da': --day or --date")},
+     misuse("ambiguous option '--da': --day, --date or --days")},
     {"an abbreviation's value after it",
      {"--ic", "D1", "--fr", "9999-12-26", "--wee", "1"},
      "",
@@ -635,7 +641,7 @@ const std::vector<argumentcase> argumentcases = {
      "",
      2,
      misuse("--date may be given only once")},
-    {"--date alone", {"--date", "2027-01-04"}, "", 2, misuse("--date goes with --day")},
+    {"--date alone", {"--date", "2027-01-04"}, "", 2, misuse("--date and --days go with --day")},
     {"--at alone", {"--at", "2027-01-04T10:00"}, "", 2, misuse("--at goes with --next")},
     {"--at beside --day",
      {"--day", "D1", "--at", "2027-01-04T10:00"},
@@ -661,12 +667,12 @@ const std::vector<argumentcase> argumentcases = {
      {"--next", "D1", "--date", "2027-01-04"},
      "",
      2,
-     misuse("--date goes with --day")},
+     misuse("--date and --days go with --day")},
     {"--date beside --ics",
      {"--ics", "D1", "--date", "2027-01-04"},
      "",
      2,
-     misuse("--date goes with --day")},
+     misuse("--date and --days go with --day")},
     {"--weeks beside --day",
      {"--day", "D1", "--weeks", "2"},
      "",
@@ -676,7 +682,7 @@ const std::vector<argumentcase> argumentcases = {
      {"--day", "D1", "--next", "D1"},
      "",
      2,
-     misuse("only one of --week, --ics, --day and --next may be given, once")},
+     misuse("only one of --week, --ics, --courses, --find, --day and --next may be given, once")},
     {"a day's classes, a tab between the slot's times and the entry, blanks trimmed",
      {"--day", "D1", "--date", "2027-01-07"},
      "Thursday 2027-01-07\n09:30-10:30\tME 119\n10:30-11:30\tME 119\n11:30-12:30\tME 119\n"
@@ -699,16 +705,103 @@ const std::vector<argumentcase> argumentcases = {
      "Friday 0001-01-05\n11:30-12:30\tBB 101\n",
      0,
      ""},
+    {"a batch's courses, one a line",
+     {"--courses", "d3"},
+     "CS 101\nMA 105\nCH 117\nCH 107\nCH 105\nPH 107\nME 119\n",
+     0,
+     ""},
+    {"--courses without a batch", {"--courses"}, "", 2, misuse("--courses needs a BATCH")},
+    {"--courses with an operand", {"--courses", "D1", "x"}, "", 2, unexpected("x")},
+    {"the classes that hold a text, in either case, in the order of the week",
+     {"--find", "D2", "ma 105"},
+     "Monday\t14:00-15:00\tMA 105\nThursday\t14:00-15:00\tMA 105\n",
+     0,
+     ""},
+    {"a text that part of entries holds",
+     {"--find", "D4", "TUT"},
+     "Monday\t10:30-11:30\tMA TUT\nMonday\t15:00-16:00\tCH TUT\nTuesday\t11:30-12:30\tPH TUT\n"
+     "Thursday\t14:00-15:00\tBB TUT\n",
+     0,
+     ""},
+    {"a text that no entry holds", {"--find", "D1", "ZZ 999"}, "no classes\n", 0, ""},
+    {"the blanks around an entry are no part of it",
+     {"--find", "D1", "119 "},
+     "no classes\n",
+     0,
+     ""},
+    {"a text that begins with a dash, after --",
+     {"--find", "D1", "--", "-x"},
+     "no classes\n",
+     0,
+     ""},
+    {"--find without a text",
+     {"--find", "D2"},
+     "",
+     2,
+     misuse("--find needs a TEXT after its BATCH")},
+    {"--find with an empty text",
+     {"--find", "D2", ""},
+     "",
+     2,
+     misuse("--find takes a TEXT that is not empty")},
+    {"--find with two texts", {"--find", "D2", "MA", "CH"}, "", 2, unexpected("CH")},
+    {"--find without a batch", {"--find"}, "", 2, misuse("--find needs a BATCH")},
+    {"--f is --from or --find",
+     {"--f", "D2"},
+     "",
+     2,
+     misuse("ambiguous option '--f': --from or --find")},
+    {"three days, an empty line between two",
+     {"--day", "D2", "--date", "2027-01-08", "--days", "3"},
+     "Friday 2027-01-08\n14:00-15:00\tPH 107\n15:00-16:00\tBB 101\n\n"
+     "Saturday 2027-01-09\nno classes\n\nSunday 2027-01-10\nno classes\n",
+     0,
+     ""},
+    {"no days",
+     {"--day", "D2", "--days", "0"},
+     "",
+     2,
+     misuse("--days takes a whole number from 1 to 366, not '0'")},
+    {"more days than a year",
+     {"--day", "D2", "--days", "367"},
+     "",
+     2,
+     misuse("--days takes a whole number from 1 to 366, not '367'")},
+    {"days that are no number",
+     {"--day", "D2", "--days", "a"},
+     "",
+     2,
+     misuse("--days takes a whole number from 1 to 366, not 'a'")},
+    {"--days twice",
+     {"--day", "D2", "--days", "2", "--days", "3"},
+     "",
+     2,
+     misuse("--days may be given only once")},
+    {"--days without --day",
+     {"--next", "D2", "--days", "2"},
+     "",
+     2,
+     misuse("--date and --days go with --day")},
+    {"a span past the last year",
+     {"--day", "D1", "--date", "9999-12-30", "--days", "3"},
+     "",
+     2,
+     misuse("a span of 3 days starts on 9999-12-29 at the latest, not 9999-12-30")},
+    {"the last span of the last year",
+     {"--day", "D4", "--date", "9999-12-31", "--days", "1"},
+     "Friday 9999-12-31\n11:30-12:30\tBB 101\n",
+     0,
+     ""},
     {"--week and --ics together",
      {"--week", "D1", "--ics", "D2"},
      "",
      2,
-     misuse("only one of --week, --ics, --day and --next may be given, once")},
+     misuse("only one of --week, --ics, --courses, --find, --day and --next may be given, once")},
     {"--week twice",
      {"--week", "D1", "--week", "D2"},
      "",
      2,
-     misuse("only one of --week, --ics, --day and --next may be given, once")},
+     misuse("only one of --week, --ics, --courses, --find, --day and --next may be given, once")},
 };
 
 class Arguments : public ::testing::TestWithParam<argumentcase> {};
@@ -904,6 +997,28 @@ TEST(Arguments, AtTakesATimeTheLocalClockShows)
         EXPECT_EQ(got.status, 2) << at;
         EXPECT_EQ(got.out, "") << at;
         EXPECT_EQ(got.err, misuse(message)) << at;
+    }
+}
+
+// The courses that --courses writes are the course lines that choice 2 writes in a session of the
+// batch, after its batch line and heading.
+TEST(Arguments, TheCoursesAreTheCourseLinesOfASessionOfTheBatch)
+{
+    const std::pair<const char*, const char*> batches[] = {
+        {"D1", "140020000"}, {"D2", "14D17abcd"}, {"D3", "14026zzzz"}, {"D4", "14D07----"}};
+    const std::string heading = "You are enrolled in these courses\n";
+    for (const auto& [name, roll] : batches) {
+        runoptions options;
+        options.arguments = {"--courses", name};
+        const runresult got = runprogram("", options);
+        const runresult session = runprogram(std::string(roll) + "\n2\n8\n");
+        const std::size_t at = session.out.find(heading);
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::size_t from = at + heading.size();
+        EXPECT_EQ(got.status, 0) << name;
+        EXPECT_EQ(session.out.compare(from, got.out.size(), got.out), 0) << name;
+        EXPECT_EQ(session.out.substr(from + got.out.size(), 1), "\n") << "the list ends there";
+        EXPECT_EQ(std::count(got.out.begin(), got.out.end(), '\n'), 7) << name;
     }
 }
 
