@@ -1,7 +1,7 @@
 // A slot from STARTH:STARTM to ENDH:ENDM whose header row text is HEADER and whose edit text is
-// EDIT, with SECOND a second slot after it from SECONDSTART to SECONDEND written SECONDTEXT, checked
-// as the built-in slots are. It must build only while the texts write the times and the slots run
-// in order without overlapping.
+// EDIT, with SECOND a second slot after it from SECONDSTART to SECONDEND written SECONDTEXT,
+// checked as the built-in slots are. It must build only while the texts write the times and the
+// slots run in order without overlapping.
 #include "timetabledata.h"
 
 namespace {

@@ -16,7 +16,8 @@ constexpr dayfacts table[] = {
     {"Sunday", "7", "sunday", std::chrono::Sunday},
 #endif
 };
-static_assert(weekdaysinorder(table), "the day rows are the seven weekdays, each once, from Monday");
+static_assert(weekdaysinorder(table),
+              "the day rows are the seven weekdays, each once, from Monday");
 
 } // namespace
 
