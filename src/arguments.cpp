@@ -159,9 +159,12 @@ std::string names(test picks, std::string_view last = " and ")
 std::string withvalue(const optionfacts& option)
 {
     std::string text(option.name);
+    // Appended in turn: g++ 12 with _FORTIFY_SOURCE=3 takes " " + text for an overlap.
     for (const std::string_view part : {option.value, option.operand})
-        if (!part.empty())
-            text += " " + std::string(part);
+        if (!part.empty()) {
+            text.push_back(' ');
+            text += part;
+        }
     return text;
 }
 
