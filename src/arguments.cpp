@@ -321,14 +321,14 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
                             std::to_string(static_cast<int>(lastyear)) + ", not " + quoted(value));
         return asked.at.has_value();
     case valuekind::days: {
-        const std::optional<int> days = parsedays(value);
-        if (!days) {
+        const std::optional<int> count = parsedays(value);
+        if (!count) {
             misuse(err, std::string(option.name) + " takes a whole number from " +
                             std::to_string(fewestdays) + " to " + std::to_string(mostdays) +
                             ", not " + quoted(value));
             return false;
         }
-        asked.days = *days;
+        asked.days = *count;
         return true;
     }
     case valuekind::weeks: {

@@ -70,11 +70,11 @@ std::optional<int> parsedays(std::string_view text)
     constexpr std::size_t mostdigits = 3;
     if (text.size() > mostdigits)
         return std::nullopt;
-    const std::optional<unsigned> days = wholenumber<unsigned>(text);
-    if (!days || *days < static_cast<unsigned>(fewestdays) ||
-        *days > static_cast<unsigned>(mostdays))
+    const std::optional<unsigned> count = wholenumber<unsigned>(text);
+    if (!count || *count < static_cast<unsigned>(fewestdays) ||
+        *count > static_cast<unsigned>(mostdays))
         return std::nullopt;
-    return static_cast<int>(*days);
+    return static_cast<int>(*count);
 }
 
 date lastspanstart(int days)

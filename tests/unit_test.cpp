@@ -1613,8 +1613,7 @@ INSTANTIATE_TEST_SUITE_P(Places, PastTheSelectSet, ::testing::Values(FD_SETSIZE,
 __attribute__((noinline)) void dirtystack()
 {
     volatile unsigned char junk[1U << 16U];
-    for (std::size_t at = 0; at < sizeof junk; ++at)
-        junk[at] = 0xff;
+    std::fill(std::begin(junk), std::end(junk), 0xff);
 }
 
 // The select set holds the descriptor waited on alone, whatever the stack held before: a set of
