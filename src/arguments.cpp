@@ -290,6 +290,22 @@ std::string quoted(std::string_view argument)
     return text;
 }
 
+// Takes a count from fewest to most, the option's value, into the place given; false after a
+// misuse, which it tells on err.
+bool takecount(const optionfacts& option, std::string_view value, int fewest, int most, int& into,
+               std::ostream& err)
+{
+    const std::optional<int> count = parsecount(value, fewest, most);
+    if (!count) {
+        misuse(err, std::string(option.name) + " takes a whole number from " +
+                        std::to_string(fewest) + " to " + std::to_string(most) + ", not " +
+                        quoted(value));
+        return false;
+    }
+    into = *count;
+    return true;
+}
+
 // Takes the value of an option into the request; false after a misuse, which it tells on err.
 bool takevalue(const optionfacts& option, std::string_view value, request& asked, std::ostream& err)
 {
@@ -320,28 +336,9 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
                             std::to_string(static_cast<int>(firstclockyear)) + " to " +
                             std::to_string(static_cast<int>(lastyear)) + ", not " + quoted(value));
         return asked.at.has_value();
-    case valuekind::days: {
-        const std::optional<int> count = parsedays(value);
-        if (!count) {
-            misuse(err, std::string(option.name) + " takes a whole number from " +
-                            std::to_string(fewestdays) + " to " + std::to_string(mostdays) +
-                            ", not " + quoted(value));
-            return false;
-        }
-        asked.days = *count;
-        return true;
-    }
-    case valuekind::weeks: {
-        const std::optional<int> weeks = parseweeks(value);
-        if (!weeks) {
-            misuse(err, std::string(option.name) + " takes a whole number from " +
-                            std::to_string(fewestweeks) + " to " + std::to_string(mostweeks) +
-                            ", not " + quoted(value));
-            return false;
-        }
-        asked.weeks = *weeks;
-        return true;
-    }
+    case valuekind::days: return takecount(option, value, fewestdays, mostdays, asked.days, err);
+    case valuekind::weeks:
+        return takecount(option, value, fewestweeks, mostweeks, asked.weeks, err);
     case valuekind::none: break;
     }
     return true;

@@ -55,24 +55,12 @@ date lateststart(int weeks)
     return sys_days(lastday) - std::chrono::days(7L * weeks - 1);
 }
 
-std::optional<int> parseweeks(std::string_view text)
+std::optional<int> parsecount(std::string_view text, int fewest, int most)
 {
-    if (text.size() > 2)
-        return std::nullopt;
-    const std::optional<unsigned> weeks = wholenumber<unsigned>(text);
-    if (!weeks || *weeks < fewestweeks || *weeks > mostweeks)
-        return std::nullopt;
-    return static_cast<int>(*weeks);
-}
-
-std::optional<int> parsedays(std::string_view text)
-{
-    constexpr std::size_t mostdigits = 3;
-    if (text.size() > mostdigits)
+    if (text.size() > std::to_string(most).size())
         return std::nullopt;
     const std::optional<unsigned> count = wholenumber<unsigned>(text);
-    if (!count || *count < static_cast<unsigned>(fewestdays) ||
-        *count > static_cast<unsigned>(mostdays))
+    if (!count || *count < static_cast<unsigned>(fewest) || *count > static_cast<unsigned>(most))
         return std::nullopt;
     return static_cast<int>(*count);
 }

@@ -78,13 +78,9 @@ std::string compactdate(date day);
 // occurrence still falls within the last year.
 date lateststart(int weeks);
 
-// Returns the count of weeks that text writes as a whole number within the bounds above, without
-// a sign, or nothing.
-std::optional<int> parseweeks(std::string_view text);
-
-// Returns the count of days that text writes as a whole number within the bounds above, without a
-// sign, or nothing.
-std::optional<int> parsedays(std::string_view text);
+// Returns the count that text writes as a whole number from fewest to most, without a sign and
+// with no more digits than most has, or nothing: the weeks of an export, the days of --day.
+std::optional<int> parsecount(std::string_view text, int fewest, int most);
 
 // Returns the last date from which a span of this many days may run, so that its last day still
 // falls within the last year.

@@ -306,6 +306,34 @@ TEST(LatestStart, LeavesTheLastOccurrenceInTheLastYear)
 
 // The clock as the options read it: SOURCE_DATE_EPOCH in place of the current time, and what is
 // wrong with either when it cannot stand for today.
+// Sets the time zone for the life of the value, and puts the one before it back after.
+class timezone {
+  public:
+    explicit timezone(const char* zone)
+    {
+        const char* const outer = std::getenv("TZ");
+        if (outer != nullptr)
+            saved = outer;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    timezone(const timezone&) = delete;
+    timezone& operator=(const timezone&) = delete;
+    timezone(timezone&&) = delete;
+    timezone& operator=(timezone&&) = delete;
+    ~timezone()
+    {
+        if (saved)
+            setenv("TZ", saved->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+  private:
+    std::optional<std::string> saved;
+};
+
 TEST(Clock, TakesTheCurrentTimeInItsYearsAndTellsWhyNot)
 {
     struct clockcase {
@@ -333,12 +361,8 @@ TEST(Clock, TakesTheCurrentTimeInItsYearsAndTellsWhyNot)
         {"the same instant in UTC", 253402300800 - 7200, false, "UTC", std::tuple{9999, 12, 31},
          ""},
     };
-    const char* const zone = std::getenv("TZ");
-    const std::optional<std::string> saved =
-        zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
     for (const clockcase& each : cases) {
-        setenv("TZ", each.zone, 1);
-        tzset();
+        const timezone zone(each.zone);
         std::ostringstream err;
         const std::optional<clockreading> got = clockfrom(each.now, each.unreadable, err);
         EXPECT_EQ(err.str(), each.err) << each.shows;
@@ -375,11 +399,22 @@ TEST(Clock, TakesTheCurrentTimeInItsYearsAndTellsWhyNot)
                 << "not in DIAGNOSTICS: " << message;
         }
     }
-    if (saved)
-        setenv("TZ", saved->c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
+}
+
+TEST(ParseCount, TakesDaysFromOneTo366)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"1", 1},
+        {"366", 366},
+        {"007", 7},
+        {"0", std::nullopt},
+        {"367", std::nullopt},
+        {"0366", std::nullopt},
+        {"+7", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, days] : cases)
+        EXPECT_EQ(parsecount(text, fewestdays, mostdays), days) << text;
 }
 
 TEST(ParseWeeks, TakesAWholeNumberFromOneTo53)
@@ -403,7 +438,7 @@ TEST(ParseWeeks, TakesAWholeNumberFromOneTo53)
         {"100", std::nullopt},
     };
     for (const auto& [text, weeks] : cases)
-        EXPECT_EQ(parseweeks(text), weeks) << text;
+        EXPECT_EQ(parsecount(text, fewestweeks, mostweeks), weeks) << text;
 }
 
 TEST(BatchNamed, NamesAndRollNumbersPlaceAStudentAsTheSignInDoes)
@@ -497,34 +532,6 @@ TEST(ContentLine, FoldsBytesOfNoCharacterWithoutHanging)
             EXPECT_LE(each.size(), 76U) << "75 octets and the carriage return";
     }
 }
-
-// Sets the time zone for the life of the value, and puts the one before it back after.
-class timezone {
-  public:
-    explicit timezone(const char* zone)
-    {
-        const char* const outer = std::getenv("TZ");
-        if (outer != nullptr)
-            saved = outer;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    timezone(const timezone&) = delete;
-    timezone& operator=(const timezone&) = delete;
-    timezone(timezone&&) = delete;
-    timezone& operator=(timezone&&) = delete;
-    ~timezone()
-    {
-        if (saved)
-            setenv("TZ", saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-  private:
-    std::optional<std::string> saved;
-};
 
 // The instant of the date and minute of the day in UTC.
 std::time_t utcinstant(date day, int minute)
