@@ -413,8 +413,8 @@ TEST(ParseCount, TakesDaysFromOneTo366)
         {"+7", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& [text, days] : cases)
-        EXPECT_EQ(parsecount(text, fewestdays, mostdays), days) << text;
+    for (const auto& [text, count] : cases)
+        EXPECT_EQ(parsecount(text, fewestdays, mostdays), count) << text;
 }
 
 TEST(ParseWeeks, TakesAWholeNumberFromOneTo53)
