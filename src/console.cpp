@@ -14,15 +14,29 @@ namespace {
 
 using traits = std::istream::traits_type;
 
-// Returns the next character without taking it, or eof; when the buffer is empty and the read may
-// have to wait, flushes the tied output first, and reads nothing more once that output has failed.
-int peekchar(inputstream& in)
+// Returns the next character of the buffer without taking it, or eof, once the buffer has nothing
+// left: the read may then have to wait, so the tied output is flushed first, and nothing more is
+// read once that output has failed.
+int refill(inputstream& in, std::streambuf& buffer)
 {
-    std::streambuf* buffer = in.rdbuf();
     std::ostream* tied = in.tie();
-    if (tied != nullptr && buffer->in_avail() <= 0 && !tied->flush())
+    if (tied != nullptr && !tied->flush())
         return traits::eof();
-    return buffer->sgetc();
+    return buffer.sgetc();
+}
+
+// Returns the next character of the stream's buffer without taking it, or eof. Each read looks the
+// buffer up once and hands it to the characters' reads.
+int peekchar(inputstream& in, std::streambuf& buffer)
+{
+    return buffer.in_avail() > 0 ? buffer.sgetc() : refill(in, buffer);
+}
+
+// Takes the character that peekchar has shown, and returns the one after it as peekchar does.
+int nextchar(inputstream& in, std::streambuf& buffer)
+{
+    buffer.sbumpc();
+    return peekchar(in, buffer);
 }
 
 // Waits until fd is ready to be read, or written when forwriting; answers as select and poll do.
@@ -58,12 +72,6 @@ bool waitedforready(int fd, bool forwriting)
     return waited >= 0;
 }
 
-// Takes the next character, which peekchar has shown to be there.
-void takechar(inputstream& in)
-{
-    in.rdbuf()->sbumpc();
-}
-
 // What a read answers on a stream that a read has ended: failed when a read of the console failed.
 readresult over(const inputstream& in)
 {
@@ -81,13 +89,11 @@ readresult markended(inputstream& in)
 }
 
 // Skips white space and returns the first other character, not taken, or eof.
-int skipwhite(inputstream& in)
+int skipwhite(inputstream& in, std::streambuf& buffer)
 {
-    int ch = peekchar(in);
-    while (ch != traits::eof() && iswhite(ch)) {
-        takechar(in);
-        ch = peekchar(in);
-    }
+    int ch = peekchar(in, buffer);
+    while (ch != traits::eof() && iswhite(ch))
+        ch = nextchar(in, buffer);
     return ch;
 }
 
@@ -132,21 +138,45 @@ consoleoutput::~consoleoutput()
     drain();
 }
 
-// Writes out what the block holds; false when the descriptor took not all of it.
-bool consoleoutput::drain()
+// Writes the bytes to the descriptor, waiting while it would block and going on after a partial
+// write; false when the descriptor took not all of them.
+bool consoleoutput::writeall(std::string_view bytes)
 {
-    const auto pending = static_cast<std::size_t>(pptr() - pbase());
-    std::size_t written = 0;
-    while (written < pending) {
-        const ssize_t put = write(fd, &block[written], pending - written);
+    while (!bytes.empty()) {
+        const ssize_t put = write(fd, bytes.data(), bytes.size());
         if (put < 0 && (errno == EINTR || waitedforready(fd, true)))
             continue;
         if (put <= 0)
-            break;
-        written += static_cast<std::size_t>(put);
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(put));
     }
+    return true;
+}
+
+// Writes out what the block holds, and empties it; false when the descriptor took not all of it.
+bool consoleoutput::drain()
+{
+    const bool whole = writeall({pbase(), static_cast<std::size_t>(pptr() - pbase())});
     setp(block, &block[sizeof block]);
-    return written == pending;
+    return whole;
+}
+
+// Copies the text into the block, writing the block out each time it fills, and answers how much
+// of the text the block took: all of it, or what it held when such a write failed.
+std::size_t consoleoutput::keep(std::string_view text)
+{
+    std::size_t kept = 0;
+    for (auto room = static_cast<std::size_t>(epptr() - pptr()); text.size() - kept > room;
+         room = sizeof block) {
+        std::memcpy(pptr(), &text[kept], room);
+        pbump(static_cast<int>(room));
+        kept += room;
+        if (!drain())
+            return kept;
+    }
+    std::memcpy(pptr(), &text[kept], text.size() - kept);
+    pbump(static_cast<int>(text.size() - kept));
+    return text.size();
 }
 
 consoleoutput::int_type consoleoutput::overflow(int_type ch)
@@ -160,26 +190,31 @@ consoleoutput::int_type consoleoutput::overflow(int_type ch)
     return ch;
 }
 
+// Each line that the text ends is written at once, each with a write of its own: what waits in the
+// block goes out with the first, and every other is written from where it lies. What follows the
+// last line end waits in the block. A line whose write fails is not taken.
 std::streamsize consoleoutput::xsputn(const char* text, std::streamsize size)
 {
     if (size <= 0)
         return 0;
-    if (size <= epptr() - pptr()) {
-        std::memcpy(pptr(), text, static_cast<std::size_t>(size));
-        pbump(static_cast<int>(size));
-        return size;
-    }
     std::string_view rest(text, static_cast<std::size_t>(size));
-    while (!rest.empty()) {
-        if (pptr() == epptr() && !drain())
-            break;
-        const auto room = static_cast<std::size_t>(epptr() - pptr());
-        const std::size_t part = std::min(rest.size(), room);
-        std::memcpy(pptr(), rest.data(), part);
-        pbump(static_cast<int>(part));
-        rest.remove_prefix(part);
+    const auto taken = [size, &rest] { return size - static_cast<std::streamsize>(rest.size()); };
+    std::size_t end = rest.find('\n');
+    if (end != std::string_view::npos && pptr() != pbase()) {
+        const std::string_view line = rest.substr(0, end + 1);
+        if (const std::size_t kept = keep(line); kept < line.size())
+            return static_cast<std::streamsize>(kept);
+        if (!drain())
+            return 0;
+        rest.remove_prefix(line.size());
+        end = rest.find('\n');
     }
-    return size - static_cast<std::streamsize>(rest.size());
+    for (; end != std::string_view::npos; end = rest.find('\n')) {
+        if (!writeall(rest.substr(0, end + 1)))
+            return taken();
+        rest.remove_prefix(end + 1);
+    }
+    return taken() + static_cast<std::streamsize>(rest.empty() ? 0 : keep(rest));
 }
 
 int consoleoutput::sync()
@@ -199,19 +234,18 @@ void writetext(std::ostream& out, std::string_view text)
 void writeline(std::ostream& out, std::string_view text)
 {
     writetext(out, text);
-    std::streambuf* buffer = out.rdbuf();
-    if (out && (traits::eq_int_type(buffer->sputc('\n'), traits::eof()) || buffer->pubsync() != 0))
-        out.setstate(std::ios::badbit);
+    writetext(out, "\n");
 }
 
 readresult readtokenchar(inputstream& in, char& ch)
 {
     if (!in)
         return over(in);
-    const int next = skipwhite(in);
+    std::streambuf& buffer = *in.rdbuf();
+    const int next = skipwhite(in, buffer);
     if (next == traits::eof())
         return markended(in);
-    takechar(in);
+    buffer.sbumpc();
     ch = traits::to_char_type(next);
     return readresult::got;
 }
@@ -221,14 +255,11 @@ readresult readchoice(inputstream& in, std::optional<int>& number)
     number.reset();
     if (!in)
         return over(in);
-    int ch = skipwhite(in);
-    if (ch == traits::eof())
-        return markended(in);
+    std::streambuf& buffer = *in.rdbuf();
+    int ch = skipwhite(in, buffer);
     const bool negative = ch == '-';
-    if (ch == '+' || ch == '-') {
-        takechar(in);
-        ch = peekchar(in);
-    }
+    if (ch == '+' || ch == '-')
+        ch = nextchar(in, buffer);
     if (ch == traits::eof())
         return markended(in);
     if (ch < '0' || ch > '9')
@@ -238,12 +269,9 @@ readresult readchoice(inputstream& in, std::optional<int>& number)
     // without end cost nothing and never overflow.
     constexpr long long limit = static_cast<long long>(INT_MAX) + 1;
     long long magnitude = 0;
-    while (ch >= '0' && ch <= '9') {
+    for (; ch >= '0' && ch <= '9'; ch = nextchar(in, buffer))
         if (magnitude <= limit)
             magnitude = magnitude * 10 + (ch - '0');
-        takechar(in);
-        ch = peekchar(in);
-    }
     // A number cannot be known to be whole before the character after it has been seen.
     if (ch == traits::eof())
         return markended(in);
@@ -258,10 +286,12 @@ readresult readline(inputstream& in, std::string& text, std::size_t capacity)
     text.clear();
     if (!in)
         return over(in);
-    for (int ch = peekchar(in); ch != traits::eof(); ch = peekchar(in)) {
-        takechar(in);
-        if (ch == '\n')
+    std::streambuf& buffer = *in.rdbuf();
+    for (int ch = peekchar(in, buffer); ch != traits::eof(); ch = nextchar(in, buffer)) {
+        if (ch == '\n') {
+            buffer.sbumpc();
             return readresult::got;
+        }
         if (text.size() <= capacity)
             text.push_back(traits::to_char_type(ch));
     }
@@ -270,8 +300,15 @@ readresult readline(inputstream& in, std::string& text, std::size_t capacity)
 
 readresult droprestofline(inputstream& in)
 {
-    std::string none;
-    return readline(in, none, 0);
+    if (!in)
+        return over(in);
+    std::streambuf& buffer = *in.rdbuf();
+    for (int ch = peekchar(in, buffer); ch != traits::eof(); ch = nextchar(in, buffer))
+        if (ch == '\n') {
+            buffer.sbumpc();
+            return readresult::got;
+        }
+    return markended(in);
 }
 
 inputstream::inputstream(consoleinput& console_) : std::istream(&console_), console(&console_)

@@ -1,7 +1,7 @@
 // Reads and writes of the console, shared by the sign-in, the menu loop and the services.
 //
-// Every line that the program ends is written out and flushed at once, as the standard end-of-line
-// manipulator does; text without a line end waits in the output buffer.
+// Every line that the program ends is written out at once, with one write of its own, as the
+// standard end-of-line manipulator would; text without a line end waits in the output buffer.
 //
 // Every read takes its characters from the stream's one buffer. Before a read has to wait for more
 // input, the output tied to the stream is flushed, so that a prompt is on the screen first. Once
@@ -62,8 +62,9 @@ class inputstream : public std::istream {
     const consoleinput* console = nullptr;
 };
 
-// The console's output: a file descriptor written when the stream is flushed or the block is full.
-// A write that fails fails the stream.
+// The console's output: a file descriptor written at each line end, when the stream is flushed or
+// when the block is full. A line with nothing waiting before it is written from where it lies. A
+// write that fails fails the stream.
 class consoleoutput : public std::streambuf {
   public:
     explicit consoleoutput(int fd);
@@ -79,16 +80,19 @@ class consoleoutput : public std::streambuf {
     int sync() override;
 
   private:
+    bool writeall(std::string_view bytes);
     bool drain();
+    std::size_t keep(std::string_view text);
 
     int fd;
     char block[consoleblock] = {};
 };
 
-// Writes text that ends no line; it goes out with the next line end or before a read waits.
+// Writes the text. On the console each line that it ends goes out at once, and the rest with the
+// next line end or before a read waits.
 void writetext(std::ostream& out, std::string_view text);
 
-// Writes the text and a line end, and flushes the output.
+// Writes the text and a line end.
 void writeline(std::ostream& out, std::string_view text = {});
 
 // What every read of the console answers: it got what it reads, the input ended first, or a read

@@ -2,21 +2,86 @@
 #include "services.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "answers.h"
 #include "console.h"
+#include "fixedtext.h"
 #include "timetabledata.h"
 
 namespace {
 
 constexpr std::string_view batchheading = "enter the batch whose timetable has to be changed :";
 constexpr std::string_view codeheading = "enter the day and slot the has to be changed :";
+constexpr std::string_view enrolled = "You are enrolled in these courses";
 
 static_assert(codesfit(batches) && codesfit(days) && codesfit(slots), "a code too long to type");
+
+constexpr std::size_t measuring = 1024; // room enough to make any of the texts below and measure it
+
+// The menu's text of a batch's courses: the line that names the batch, the heading, and its
+// courses, each line with its line end.
+template <std::size_t capacity>
+constexpr fixedtext<capacity> coursetext(const batchfacts& batch)
+{
+    fixedtext<capacity> text{};
+    for (const std::string_view line : {batch.line, enrolled}) {
+        text.append(line);
+        text.append("\n");
+    }
+    for (const std::string_view course : batch.courses) {
+        text.append(course);
+        text.append("\n");
+    }
+    return text;
+}
+
+// The longest of the batches' course texts.
+constexpr std::size_t coursetextmax = [] {
+    std::size_t most = 0;
+    for (const batchfacts& batch : batches)
+        most = std::max(most, coursetext<measuring>(batch).size);
+    return most;
+}();
+
+// Each batch's course text, made at compile time.
+constexpr auto coursetexts = [] {
+    std::array<fixedtext<coursetextmax>, batchcount> texts{};
+    for (int batch = 0; batch < batchcount; ++batch)
+        texts[batch] = coursetext<coursetextmax>(batches[batch]);
+    return texts;
+}();
+
+// The text that the search writes for a cell it finds: its row's label, a tab and its column's
+// head; none of them changes with an edit.
+template <std::size_t capacity>
+constexpr fixedtext<capacity> placetext(std::size_t at)
+{
+    fixedtext<capacity> text{};
+    text.append(rowlabel(static_cast<int>(at / columncount)));
+    text.append("\t");
+    text.append(columnhead(static_cast<int>(at % columncount)));
+    return text;
+}
+
+// The longest of the place texts.
+constexpr std::size_t placetextmax = [] {
+    std::size_t most = 0;
+    for (std::size_t at = 0; at < cellcount; ++at)
+        most = std::max(most, placetext<measuring>(at).size);
+    return most;
+}();
+
+// The place text of each cell, row by row, made at compile time.
+constexpr auto placetexts = [] {
+    std::array<fixedtext<placetextmax>, cellcount> texts{};
+    for (std::size_t at = 0; at < cellcount; ++at)
+        texts[at] = placetext<placetextmax>(at);
+    return texts;
+}();
 
 // Reads one code line and sets selected to the place of the row whose code the whole line
 // equals, or to nothing; a line longer than its field can equal no code.
@@ -49,12 +114,8 @@ void writecodes(std::ostream& out)
 
 void currentcourses(int category, std::ostream& out)
 {
-    const batchfacts* batch = batchfor(category);
-    if (batch == nullptr)
-        return;
-    writeline(out, batch->line);
-    writeline(out, "You are enrolled in these courses");
-    writecourses(*batch, out);
+    if (batchfor(category) != nullptr)
+        writetext(out, coursetexts[category - 1].view());
 }
 
 void subjectwise(int category, inputstream& in, std::ostream& out)
@@ -63,19 +124,18 @@ void subjectwise(int category, inputstream& in, std::ostream& out)
     char key = 0;
     if (readtokenchar(in, key) != readresult::got || droprestofline(in) != readresult::got)
         return;
-    const timetablegrid* grid = timetablefor(category);
-    if (grid == nullptr) {
+    const timetableview* view = viewfor(category);
+    if (view == nullptr) {
         writetext(out, "wrong calling value");
         return;
     }
-    const auto& header = grid->cells[0];
-    for (const auto& row : grid->cells)
-        for (int column = 0; column < columncount; ++column)
-            if (row[column][0] == key) {
-                writetext(out, celltext(row[0]));
-                writetext(out, "\t");
-                writetext(out, celltext(header[column]));
-            }
+    // The places found are gathered and written at once.
+    fixedtext<cellcount * placetextmax> found;
+    const std::string_view leading(view->leading, cellcount);
+    for (std::size_t at = leading.find(key); at != std::string_view::npos;
+         at = leading.find(key, at + 1))
+        found.append(placetexts[at].view());
+    writetext(out, found.view());
 }
 
 void edittimetable(int /*category*/, inputstream& in, std::ostream& out)
@@ -98,8 +158,7 @@ void edittimetable(int /*category*/, inputstream& in, std::ostream& out)
         return;
 
     const int edited = batch ? *batch + 1 : nocategory;
-    timetablegrid* grid = timetablefor(edited);
-    if (grid == nullptr)
+    if (batchfor(edited) == nullptr)
         writeline(out, "no such batch: nothing changed");
     else if (!day)
         writeline(out, "no such day: nothing changed");
@@ -108,11 +167,7 @@ void edittimetable(int /*category*/, inputstream& in, std::ostream& out)
     else if (text.size() > celltextmax)
         writeline(out, "text longer than " + std::to_string(celltextmax) +
                            " characters: nothing changed");
-    else {
-        static_assert(celltextmax < cellsize, "a stored text leaves room for its terminator");
-        cell& target = grid->cells[firstdayrow + *day][firstslotcolumn + *slot];
-        std::fill(std::begin(target), std::end(target), '\0');
-        std::copy(text.begin(), text.end(), std::begin(target));
-    }
+    else
+        changecell(edited, *day, *slot, text);
     fulltimetable(edited, out);
 }

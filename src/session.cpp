@@ -14,21 +14,22 @@
 
 namespace {
 
+// The dialogue's texts, each line with its line end, so that each is written from where it lies.
 constexpr std::string_view title = "-------------- TIMETABLE--------------";
-constexpr std::string_view rollprompt = " \n\n  ----------- Enter your Roll number --------";
+constexpr std::string_view rollprompt = " \n\n  ----------- Enter your Roll number --------\n";
 
-constexpr std::string_view banner[] = {
-    "-------------------YOU HAVE THE FOLLOWING OPTIONS OF THE MENU TO CHOOSE FROM:-------------------------",
-    "\n\n\t\t\t1.Full Timetable.",
-    "\t\t\t2.Current Courses.",
-    "\t\t\t3.Subject Wise.",
-    "\t\t\t4.edittimetable.",
-};
+constexpr std::string_view banner =
+    "-------------------YOU HAVE THE FOLLOWING OPTIONS OF THE MENU TO CHOOSE FROM:"
+    "-------------------------\n"
+    "\n\n\t\t\t1.Full Timetable.\n"
+    "\t\t\t2.Current Courses.\n"
+    "\t\t\t3.Subject Wise.\n"
+    "\t\t\t4.edittimetable.\n";
 
-constexpr std::string_view choiceprompt = "enter choice NUMBER OF THE OPTIONS OF THE MENU";
-constexpr std::string_view exitprompt = "TYPE IN 8 TO EXIT";
-constexpr std::string_view refusal = "ACCESS DENIED -ONLY BY ADMIN";
-constexpr std::string_view notanumber = "not a menu number, try again";
+constexpr std::string_view choiceprompt =
+    "\nenter choice NUMBER OF THE OPTIONS OF THE MENU\nTYPE IN 8 TO EXIT\n";
+constexpr std::string_view refusal = "ACCESS DENIED -ONLY BY ADMIN\n";
+constexpr std::string_view notanumber = "not a menu number, try again\n";
 
 constexpr int exitchoice = 8;
 
@@ -37,7 +38,7 @@ constexpr int exitchoice = 8;
 bool signin(inputstream& in, std::ostream& out, std::string_view ADMIN, int& category)
 {
     writetext(out, title);
-    writeline(out, rollprompt);
+    writetext(out, rollprompt);
     char entry[rollentrylength];
     for (char& ch : entry)
         if (readtokenchar(in, ch) != readresult::got)
@@ -51,19 +52,16 @@ bool signin(inputstream& in, std::ostream& out, std::string_view ADMIN, int& cat
 // fails, or the output fails.
 void menuloop(int category, inputstream& in, std::ostream& out)
 {
-    for (const std::string_view line : banner)
-        writeline(out, line);
+    writetext(out, banner);
     bool running = true;
     while (running && in && out) {
-        writeline(out);
-        writeline(out, choiceprompt);
-        writeline(out, exitprompt);
+        writetext(out, choiceprompt);
         std::optional<int> choice;
         if (readchoice(in, choice) != readresult::got)
             return;
         if (!choice) {
             if (droprestofline(in) == readresult::got)
-                writeline(out, notanumber);
+                writetext(out, notanumber);
             continue;
         }
         switch (*choice) {
@@ -74,7 +72,7 @@ void menuloop(int category, inputstream& in, std::ostream& out)
             if (category == administrator)
                 edittimetable(category, in, out);
             else
-                writeline(out, refusal);
+                writetext(out, refusal);
             break;
         case exitchoice: running = false; break;
         default: break;

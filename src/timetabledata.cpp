@@ -2,6 +2,7 @@
 #include "timetabledata.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -18,16 +19,16 @@ constinit timetablegrid d = builtin(slotsd);
 
 namespace {
 
-// A timetable as last displayed, with its rows' texts run together. Before the first display the
-// copy is all zero, which no timetable is: its header row, which no edit changes, begins with a
-// label.
-struct display {
-    timetablegrid grid{};
-    std::string rows[rowcount];
-};
-static_assert(!timelabel.empty() && firstdayrow > 0, "no timetable is all zero");
-
-display displays[batchcount];
+// The views of the timetables as they stand: made at compile time from the built-in entries, and
+// again only for a timetable whose cell has changed.
+constexpr auto builtinviews()
+{
+    std::array<timetableview, batchcount> made{};
+    for (int batch = 0; batch < batchcount; ++batch)
+        made[batch] = viewof(builtin(batches[batch].entries));
+    return made;
+}
+constinit std::array<timetableview, batchcount> views = builtinviews();
 
 // True when the prefix equals one of the batch's prefixes.
 bool placedin(std::string_view prefix, const batchfacts& batch)
@@ -37,12 +38,6 @@ bool placedin(std::string_view prefix, const batchfacts& batch)
 }
 
 } // namespace
-
-std::string_view celltext(const cell& text)
-{
-    const char* end = std::find(std::begin(text), std::end(text), '\0');
-    return {std::begin(text), static_cast<std::size_t>(end - std::begin(text))};
-}
 
 int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN)
 {
@@ -73,33 +68,32 @@ timetablegrid* timetablefor(int category)
     return batch == nullptr ? nullptr : batch->grid;
 }
 
+const timetableview* viewfor(int category)
+{
+    return batchfor(category) == nullptr ? nullptr : &views[category - 1];
+}
+
 void fulltimetable(int category, std::ostream& out)
 {
-    const batchfacts* batch = batchfor(category);
-    if (batch == nullptr)
-        return;
-    // The rows are joined again only when a cell has changed since the last display.
-    display& last = displays[category - 1];
-    const timetablegrid& grid = *batch->grid;
-    if (std::memcmp(&last.grid, &grid, sizeof grid) != 0) {
-        last.grid = grid;
-        for (int row = 0; row < rowcount; ++row) {
-            last.rows[row].clear();
-            for (const cell& text : grid.cells[row])
-                last.rows[row] += celltext(text);
-        }
-    }
-    for (const std::string& row : last.rows)
-        writeline(out, row);
+    if (const timetableview* view = viewfor(category))
+        writetext(out, view->rows.view());
+}
+
+void changecell(int category, int day, int slot, std::string_view text)
+{
+    static_assert(celltextmax < cellsize, "a stored text leaves room for its terminator");
+    timetablegrid& grid = *batches[category - 1].grid;
+    cell& target = grid.cells[firstdayrow + day][firstslotcolumn + slot];
+    std::fill(std::begin(target), std::end(target), '\0');
+    std::copy(text.begin(),
+              text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), celltextmax)),
+              std::begin(target));
+    views[category - 1] = viewof(grid);
 }
 
 void resettimetables()
 {
-    for (int category = 1; category <= batchcount; ++category) {
-        *batches[category - 1].grid = builtin(batches[category - 1].entries);
-        display& last = displays[category - 1];
-        last.grid = {};
-        for (std::string& row : last.rows)
-            row.clear();
-    }
+    for (int batch = 0; batch < batchcount; ++batch)
+        *batches[batch].grid = builtin(batches[batch].entries);
+    views = builtinviews();
 }

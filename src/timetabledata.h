@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "fixedtext.h"
+
 // A day of the week: the label of its row in a timetable ("Thurday" is the program's own
 // spelling), the code that the edit takes for it, its name, in lower case, in the edit's list and
 // in the export's event names, and the weekday it is.
@@ -157,6 +159,22 @@ struct timetablegrid {
 // A batch's own entries, day by day, slot by slot.
 using batchslots = std::string_view[daycount][slotcount];
 
+// Returns the text of a row's first cell, which no edit changes: the header row's label, or the
+// day's.
+constexpr std::string_view rowlabel(int row)
+{
+    return row < firstdayrow ? timelabel : days[row - firstdayrow].label;
+}
+
+// Returns the text of a column's cell in the header row, which no edit changes: the header's
+// label, a slot's times, or nothing in the empty column.
+constexpr std::string_view columnhead(int column)
+{
+    if (column < firstslotcolumn)
+        return timelabel;
+    return column - firstslotcolumn < slotcount ? slots[column - firstslotcolumn].header : "";
+}
+
 // Returns a batch's whole timetable: the header row, and each day's label and slots. A text too
 // long for its cell leaves the evaluation no constant, and so stops the compilation of a table
 // made with it.
@@ -169,15 +187,50 @@ constexpr timetablegrid builtin(const batchslots& entries)
         for (std::size_t at = 0; at < text.size(); ++at)
             grid.cells[row][column][at] = text[at];
     };
-    put(0, 0, timelabel);
-    for (int slot = 0; slot < slotcount; ++slot)
-        put(0, firstslotcolumn + slot, slots[slot].header);
+    for (int column = 0; column < columncount; ++column)
+        put(0, column, columnhead(column));
     for (int day = 0; day < daycount; ++day) {
-        put(firstdayrow + day, 0, days[day].label);
+        put(firstdayrow + day, 0, rowlabel(firstdayrow + day));
         for (int slot = 0; slot < slotcount; ++slot)
             put(firstdayrow + day, firstslotcolumn + slot, entries[day][slot]);
     }
     return grid;
+}
+
+// Returns the text that a cell holds, up to its terminator.
+constexpr std::string_view celltext(const cell& text)
+{
+    std::size_t size = 0;
+    while (size < cellsize && text[size] != '\0')
+        ++size;
+    return {text, size};
+}
+
+constexpr std::size_t cellcount = static_cast<std::size_t>(rowcount) * columncount;
+// The most that a display holds: every cell's longest text, and a line end a row.
+constexpr std::size_t displaymax = rowcount * (columncount * celltextmax + 1);
+
+// A timetable as the menu shows and searches it: its rows, each row's cells run together and
+// ended with a line end, and the first character of each cell, row by row, which is '\0' for an
+// empty cell.
+struct timetableview {
+    fixedtext<displaymax> rows;
+    char leading[cellcount] = {};
+};
+
+// Returns the timetable's view.
+constexpr timetableview viewof(const timetablegrid& grid)
+{
+    timetableview view{};
+    std::size_t at = 0;
+    for (const auto& row : grid.cells) {
+        for (const cell& text : row) {
+            view.rows.append(celltext(text));
+            view.leading[at++] = text[0];
+        }
+        view.rows.append("\n");
+    }
+    return view;
 }
 
 // Each batch's entries in the slots from 8:30 to 18:00.
@@ -282,14 +335,19 @@ const batchfacts* batchfor(int category);
 // the access code; ADMIN is empty when there is no administrator.
 int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN);
 
-// Returns the text that a cell holds, up to its terminator.
-std::string_view celltext(const cell& text);
-
 // Returns the timetable that the category selects, or nullptr for a category without one.
 timetablegrid* timetablefor(int category);
 
+// Returns the view of the timetable that the category selects, or nullptr for a category without
+// one.
+const timetableview* viewfor(int category);
+
 // Writes the eight rows of the category's timetable, each row's cells run together.
 void fulltimetable(int category, std::ostream& out);
+
+// Stores the text, of at most celltextmax characters, in the cell of the day and slot of the
+// timetable that the category selects, and makes that timetable's view again.
+void changecell(int category, int day, int slot, std::string_view text);
 
 // Puts all four timetables back to their built-in contents and forgets their last displays.
 void resettimetables();
