@@ -14,29 +14,31 @@ namespace {
 
 using traits = std::istream::traits_type;
 
-// Returns the next character of the buffer without taking it, or eof, once the buffer has nothing
-// left: the read may then have to wait, so the tied output is flushed first, and nothing more is
-// read once that output has failed.
-int refill(inputstream& in, std::streambuf& buffer)
+// Returns the characters that the buffer holds once it holds none: a read of the input may then
+// have to wait, so the tied output is flushed first, and nothing more is read once that output has
+// failed. Empty at the end of the input, after a failed read and after a failed flush.
+[[gnu::noinline]] std::string_view refill(inputstream& in, inputbuffer& buffer)
 {
     std::ostream* tied = in.tie();
     if (tied != nullptr && !tied->flush())
-        return traits::eof();
-    return buffer.sgetc();
+        return {};
+    buffer.sgetc();
+    return buffer.held();
 }
 
-// Returns the next character of the stream's buffer without taking it, or eof. Each read looks the
-// buffer up once and hands it to the characters' reads.
-int peekchar(inputstream& in, std::streambuf& buffer)
+// Returns the characters that the buffer holds and no read has taken, reading more when there are
+// none. Each read looks the buffer up once and hands it on.
+std::string_view held(inputstream& in, inputbuffer& buffer)
 {
-    return buffer.in_avail() > 0 ? buffer.sgetc() : refill(in, buffer);
+    const std::string_view now = buffer.held();
+    return now.empty() ? refill(in, buffer) : now;
 }
 
-// Takes the character that peekchar has shown, and returns the one after it as peekchar does.
-int nextchar(inputstream& in, std::streambuf& buffer)
+// Returns the next character without taking it, or eof.
+int peekchar(inputstream& in, inputbuffer& buffer)
 {
-    buffer.sbumpc();
-    return peekchar(in, buffer);
+    const std::string_view now = held(in, buffer);
+    return now.empty() ? traits::eof() : traits::to_int_type(now.front());
 }
 
 // Waits until fd is ready to be read, or written when forwriting; answers as select and poll do.
@@ -89,12 +91,37 @@ readresult markended(inputstream& in)
 }
 
 // Skips white space and returns the first other character, not taken, or eof.
-int skipwhite(inputstream& in, std::streambuf& buffer)
+[[gnu::always_inline]] inline int skipwhite(inputstream& in, inputbuffer& buffer)
 {
-    int ch = peekchar(in, buffer);
-    while (ch != traits::eof() && iswhite(ch))
-        ch = nextchar(in, buffer);
-    return ch;
+    for (std::string_view now = held(in, buffer); !now.empty(); now = held(in, buffer)) {
+        std::size_t white = 0;
+        while (white < now.size() && iswhite(now[white]))
+            ++white;
+        buffer.take(white);
+        if (white < now.size())
+            return traits::to_int_type(now[white]);
+    }
+    return traits::eof();
+}
+
+// Takes the rest of the current line, its line end included, handing each part of it before the
+// line end to kept as it lies in the buffer.
+template <typename keeper>
+readresult takeline(inputstream& in, const keeper& kept)
+{
+    if (!in)
+        return over(in);
+    inputbuffer& buffer = in.buffer();
+    for (std::string_view now = held(in, buffer); !now.empty(); now = held(in, buffer)) {
+        const std::size_t end = now.find('\n');
+        kept(now.substr(0, end));
+        if (end != std::string_view::npos) {
+            buffer.take(end + 1);
+            return readresult::got;
+        }
+        buffer.take(now.size());
+    }
+    return markended(in);
 }
 
 } // namespace
@@ -217,9 +244,51 @@ std::streamsize consoleoutput::xsputn(const char* text, std::streamsize size)
     return taken() + static_cast<std::streamsize>(rest.empty() ? 0 : keep(rest));
 }
 
+// Writes a whole line, with what waits in the block before it; false when it was not all written.
+bool consoleoutput::putline(std::string_view line)
+{
+    if (pptr() == pbase())
+        return writeall(line);
+    return keep(line) == line.size() && drain();
+}
+
+bool consoleoutput::putlines(std::string_view text, std::span<const std::size_t> ends)
+{
+    std::size_t start = 0;
+    for (const std::size_t end : ends) {
+        if (!putline(text.substr(start, end - start)))
+            return false;
+        start = end;
+    }
+    return true;
+}
+
 int consoleoutput::sync()
 {
     return drain() ? 0 : -1;
+}
+
+bool outputbuffer::putlines(std::string_view text, std::span<const std::size_t> /*ends*/)
+{
+    const auto size = static_cast<std::streamsize>(text.size());
+    return sputn(text.data(), size) == size;
+}
+
+memoryoutput::int_type memoryoutput::overflow(int_type ch)
+{
+    if (!traits::eq_int_type(ch, traits::eof()))
+        kept.push_back(traits::to_char_type(ch));
+    return traits::not_eof(ch);
+}
+
+std::streamsize memoryoutput::xsputn(const char* text, std::streamsize size)
+{
+    kept.append(text, static_cast<std::size_t>(size));
+    return size;
+}
+
+outputstream::outputstream(outputbuffer& buffer_) : std::ostream(&buffer_), sink(&buffer_)
+{
 }
 
 // The writes go straight to the stream's buffer: formatting has nothing to do for plain text, and
@@ -241,11 +310,11 @@ readresult readtokenchar(inputstream& in, char& ch)
 {
     if (!in)
         return over(in);
-    std::streambuf& buffer = *in.rdbuf();
+    inputbuffer& buffer = in.buffer();
     const int next = skipwhite(in, buffer);
     if (next == traits::eof())
         return markended(in);
-    buffer.sbumpc();
+    buffer.take(1);
     ch = traits::to_char_type(next);
     return readresult::got;
 }
@@ -255,11 +324,13 @@ readresult readchoice(inputstream& in, std::optional<int>& number)
     number.reset();
     if (!in)
         return over(in);
-    std::streambuf& buffer = *in.rdbuf();
+    inputbuffer& buffer = in.buffer();
     int ch = skipwhite(in, buffer);
     const bool negative = ch == '-';
-    if (ch == '+' || ch == '-')
-        ch = nextchar(in, buffer);
+    if (ch == '+' || ch == '-') {
+        buffer.take(1);
+        ch = peekchar(in, buffer);
+    }
     if (ch == traits::eof())
         return markended(in);
     if (ch < '0' || ch > '9')
@@ -269,9 +340,11 @@ readresult readchoice(inputstream& in, std::optional<int>& number)
     // without end cost nothing and never overflow.
     constexpr long long limit = static_cast<long long>(INT_MAX) + 1;
     long long magnitude = 0;
-    for (; ch >= '0' && ch <= '9'; ch = nextchar(in, buffer))
+    for (; ch >= '0' && ch <= '9'; ch = peekchar(in, buffer)) {
         if (magnitude <= limit)
             magnitude = magnitude * 10 + (ch - '0');
+        buffer.take(1);
+    }
     // A number cannot be known to be whole before the character after it has been seen.
     if (ch == traits::eof())
         return markended(in);
@@ -284,42 +357,21 @@ readresult readchoice(inputstream& in, std::optional<int>& number)
 readresult readline(inputstream& in, std::string& text, std::size_t capacity)
 {
     text.clear();
-    if (!in)
-        return over(in);
-    std::streambuf& buffer = *in.rdbuf();
-    for (int ch = peekchar(in, buffer); ch != traits::eof(); ch = nextchar(in, buffer)) {
-        if (ch == '\n') {
-            buffer.sbumpc();
-            return readresult::got;
-        }
-        if (text.size() <= capacity)
-            text.push_back(traits::to_char_type(ch));
-    }
-    return markended(in);
+    return takeline(in, [&text, capacity](std::string_view part) {
+        text.append(part.substr(0, capacity + 1 - text.size()));
+    });
 }
 
 readresult droprestofline(inputstream& in)
 {
-    if (!in)
-        return over(in);
-    std::streambuf& buffer = *in.rdbuf();
-    for (int ch = peekchar(in, buffer); ch != traits::eof(); ch = nextchar(in, buffer))
-        if (ch == '\n') {
-            buffer.sbumpc();
-            return readresult::got;
-        }
-    return markended(in);
+    return takeline(in, [](std::string_view /*part*/) {});
 }
 
-inputstream::inputstream(consoleinput& console_) : std::istream(&console_), console(&console_)
-{
-}
-
-inputstream::inputstream(std::streambuf& other) : std::istream(&other)
+inputstream::inputstream(inputbuffer& buffer_) : std::istream(&buffer_), source(&buffer_)
 {
 }
 
 int inputstream::failure() const
 {
-    return console == nullptr ? 0 : console->failure();
+    return source->failure();
 }

@@ -15,19 +15,45 @@
 #ifndef TIMETABLE_CONSOLE_H
 #define TIMETABLE_CONSOLE_H
 
+#include <climits>
 #include <cstddef>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <streambuf>
 #include <string>
 #include <string_view>
 
+#include "fixedtext.h"
+
 constexpr std::size_t consoleblock = 16384; // what one read or write of the console moves at most
 
-// The console's input: a file descriptor read a block at a time. The end of the input and a read
-// that fails both end what it supplies; a failure's error number is kept.
-class consoleinput : public std::streambuf {
+// A buffer of input whose characters the reads look at where they lie, and take as they go. The
+// end of its input and a read that fails both end what it supplies.
+class inputbuffer : public std::streambuf {
+  public:
+    // The characters that the buffer holds and no read has taken yet.
+    [[nodiscard]] std::string_view held() const
+    {
+        return {gptr(), static_cast<std::size_t>(egptr() - gptr())};
+    }
+
+    // Takes that many of the characters held; a buffer holds no more than an int counts.
+    void take(std::size_t count)
+    {
+        gbump(static_cast<int>(count));
+    }
+
+    // The error number of the read that failed, or 0 when none has.
+    [[nodiscard]] virtual int failure() const
+    {
+        return 0;
+    }
+};
+
+// The console's input: a file descriptor read a block at a time. A failure's error number is kept.
+class consoleinput : public inputbuffer {
   public:
     explicit consoleinput(int fd);
     consoleinput(const consoleinput&) = delete;
@@ -36,8 +62,7 @@ class consoleinput : public std::streambuf {
     consoleinput& operator=(consoleinput&&) = delete;
     ~consoleinput() override = default;
 
-    // The error number of the read that failed, or 0 when none has.
-    [[nodiscard]] int failure() const;
+    [[nodiscard]] int failure() const override;
 
   protected:
     int_type underflow() override;
@@ -47,25 +72,38 @@ class consoleinput : public std::streambuf {
     int error = 0;
     char block[consoleblock] = {};
 };
+static_assert(consoleblock <= INT_MAX, "a block's characters are taken by an int's count");
 
-// An input stream that tells a failed read apart from the end of its input: over the console's
-// input it has that buffer's error; over another buffer, which has none, it has none either.
+// An input stream over an input buffer, which tells a failed read apart from the end of the input.
 class inputstream : public std::istream {
   public:
-    explicit inputstream(consoleinput& console);
-    explicit inputstream(std::streambuf& other);
+    explicit inputstream(inputbuffer& buffer);
+
+    // The buffer that the stream reads.
+    [[nodiscard]] inputbuffer& buffer() const
+    {
+        return *source;
+    }
 
     // The error number of the read that failed, or 0 when none has.
     [[nodiscard]] int failure() const;
 
   private:
-    const consoleinput* console = nullptr;
+    inputbuffer* source;
+};
+
+// A buffer of output that can also be handed lines whose ends are known already.
+class outputbuffer : public std::streambuf {
+  public:
+    // Writes the text, whose lines end at ends (each past its line end), the last at the end of the
+    // text; false when the buffer took not all of it. A plain buffer takes the text as it is.
+    virtual bool putlines(std::string_view text, std::span<const std::size_t> ends);
 };
 
 // The console's output: a file descriptor written at each line end, when the stream is flushed or
 // when the block is full. A line with nothing waiting before it is written from where it lies. A
 // write that fails fails the stream.
-class consoleoutput : public std::streambuf {
+class consoleoutput : public outputbuffer {
   public:
     explicit consoleoutput(int fd);
     consoleoutput(const consoleoutput&) = delete;
@@ -74,6 +112,9 @@ class consoleoutput : public std::streambuf {
     consoleoutput& operator=(consoleoutput&&) = delete;
     ~consoleoutput() override;
 
+    // Writes each line with a write of its own, the first with what waits in the block before it.
+    bool putlines(std::string_view text, std::span<const std::size_t> ends) override;
+
   protected:
     int_type overflow(int_type ch) override;
     std::streamsize xsputn(const char* text, std::streamsize size) override;
@@ -81,6 +122,7 @@ class consoleoutput : public std::streambuf {
 
   private:
     bool writeall(std::string_view bytes);
+    bool putline(std::string_view line);
     bool drain();
     std::size_t keep(std::string_view text);
 
@@ -88,9 +130,50 @@ class consoleoutput : public std::streambuf {
     char block[consoleblock] = {};
 };
 
+// An output buffer that keeps in memory what it is given.
+class memoryoutput : public outputbuffer {
+  public:
+    // What the buffer has been given.
+    [[nodiscard]] const std::string& text() const
+    {
+        return kept;
+    }
+
+  protected:
+    int_type overflow(int_type ch) override;
+    std::streamsize xsputn(const char* text, std::streamsize size) override;
+
+  private:
+    std::string kept;
+};
+
+// An output stream over an output buffer, which can hand it lines whose ends are known.
+class outputstream : public std::ostream {
+  public:
+    explicit outputstream(outputbuffer& buffer);
+
+    // The buffer that the stream writes.
+    [[nodiscard]] outputbuffer& buffer() const
+    {
+        return *sink;
+    }
+
+  private:
+    outputbuffer* sink;
+};
+
 // Writes the text. On the console each line that it ends goes out at once, and the rest with the
 // next line end or before a read waits.
 void writetext(std::ostream& out, std::string_view text);
+
+// Writes the lines, whose ends are known: on the console, each with a write of its own and no
+// search for its end.
+template <std::size_t capacity, std::size_t linecount>
+void writelines(outputstream& out, const fixedlines<capacity, linecount>& lines)
+{
+    if (out && !out.buffer().putlines(lines.text.view(), {lines.ends, lines.count}))
+        out.setstate(std::ios::badbit);
+}
 
 // Writes the text and a line end.
 void writeline(std::ostream& out, std::string_view text = {});

@@ -30,4 +30,50 @@ struct fixedtext {
     }
 };
 
+// Lines of text of a bounded size held in place, with where each ends, so that each can be written
+// from where it lies without a search for its end.
+template <std::size_t capacity, std::size_t linecount>
+struct fixedlines {
+    fixedtext<capacity> text;
+    std::size_t ends[linecount] = {}; // where each line ends, past its line end
+    std::size_t count = 0;
+
+    // Appends the text to the line under way.
+    constexpr void append(std::string_view more)
+    {
+        text.append(more);
+    }
+
+    // Ends the line under way. More lines than linecount stop a constant evaluation too.
+    constexpr void endline()
+    {
+        if (count == linecount)
+            throw "a line past the count of its table";
+        text.append("\n");
+        ends[count++] = text.size;
+    }
+};
+
+// Returns the room that the rows take as lines: each row and its line end.
+template <std::size_t count>
+constexpr std::size_t linesroom(const std::string_view (&rows)[count])
+{
+    std::size_t room = 0;
+    for (const std::string_view row : rows)
+        room += row.size() + 1;
+    return room;
+}
+
+// Returns the rows as lines, each row a line.
+template <std::size_t capacity, std::size_t count>
+constexpr fixedlines<capacity, count> linesof(const std::string_view (&rows)[count])
+{
+    fixedlines<capacity, count> lines{};
+    for (const std::string_view row : rows) {
+        lines.append(row);
+        lines.endline();
+    }
+    return lines;
+}
+
 #endif

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -23,7 +22,7 @@ namespace {
 
 // Writes what the request asks for: the usage and a short help, the version, the batch's week,
 // its iCalendar file, its courses, the classes that hold a text, days' classes or the next class.
-void answer(const request& asked, std::ostream& out)
+void answer(const request& asked, outputstream& out)
 {
     switch (asked.what) {
     case option::help: out << help(); break;
@@ -82,14 +81,15 @@ int main(int argc, char* argv[])
         // the answer is made before the confinement, which leaves it only its writing.
         if (const std::optional<int> failure = readtimes(*asked, std::cerr))
             return *failure;
-        std::ostringstream made;
-        answer(*asked, made);
+        memoryoutput made;
+        outputstream madeout(made);
+        answer(*asked, madeout);
         confine();
         // The answer goes through the console's writer, as the session's output does: it waits on
         // a descriptor that would block, and makes no call that the confinement refuses.
         consoleoutput console(STDOUT_FILENO);
         std::ostream out(&console);
-        writetext(out, made.str());
+        writetext(out, made.text());
         if (!out.flush()) {
             std::cerr << messages::cannotwrite << std::endl;
             return exitfailed;

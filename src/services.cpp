@@ -22,19 +22,20 @@ static_assert(codesfit(batches) && codesfit(days) && codesfit(slots), "a code to
 
 constexpr std::size_t measuring = 1024; // room enough to make any of the texts below and measure it
 
-// The menu's text of a batch's courses: the line that names the batch, the heading, and its
-// courses, each line with its line end.
+// The lines of a batch's courses in the menu: the line that names the batch, the heading, and its
+// courses.
+constexpr std::size_t courselines = 2 + coursecount;
 template <std::size_t capacity>
-constexpr fixedtext<capacity> coursetext(const batchfacts& batch)
+constexpr fixedlines<capacity, courselines> coursetext(const batchfacts& batch)
 {
-    fixedtext<capacity> text{};
+    fixedlines<capacity, courselines> text{};
     for (const std::string_view line : {batch.line, enrolled}) {
         text.append(line);
-        text.append("\n");
+        text.endline();
     }
     for (const std::string_view course : batch.courses) {
         text.append(course);
-        text.append("\n");
+        text.endline();
     }
     return text;
 }
@@ -43,43 +44,15 @@ constexpr fixedtext<capacity> coursetext(const batchfacts& batch)
 constexpr std::size_t coursetextmax = [] {
     std::size_t most = 0;
     for (const batchfacts& batch : batches)
-        most = std::max(most, coursetext<measuring>(batch).size);
+        most = std::max(most, coursetext<measuring>(batch).text.size);
     return most;
 }();
 
-// Each batch's course text, made at compile time.
+// Each batch's course lines, made at compile time.
 constexpr auto coursetexts = [] {
-    std::array<fixedtext<coursetextmax>, batchcount> texts{};
+    std::array<fixedlines<coursetextmax, courselines>, batchcount> texts{};
     for (int batch = 0; batch < batchcount; ++batch)
         texts[batch] = coursetext<coursetextmax>(batches[batch]);
-    return texts;
-}();
-
-// The text that the search writes for a cell it finds: its row's label, a tab and its column's
-// head; none of them changes with an edit.
-template <std::size_t capacity>
-constexpr fixedtext<capacity> placetext(std::size_t at)
-{
-    fixedtext<capacity> text{};
-    text.append(rowlabel(static_cast<int>(at / columncount)));
-    text.append("\t");
-    text.append(columnhead(static_cast<int>(at % columncount)));
-    return text;
-}
-
-// The longest of the place texts.
-constexpr std::size_t placetextmax = [] {
-    std::size_t most = 0;
-    for (std::size_t at = 0; at < cellcount; ++at)
-        most = std::max(most, placetext<measuring>(at).size);
-    return most;
-}();
-
-// The place text of each cell, row by row, made at compile time.
-constexpr auto placetexts = [] {
-    std::array<fixedtext<placetextmax>, cellcount> texts{};
-    for (std::size_t at = 0; at < cellcount; ++at)
-        texts[at] = placetext<placetextmax>(at);
     return texts;
 }();
 
@@ -112,13 +85,13 @@ void writecodes(std::ostream& out)
 
 } // namespace
 
-void currentcourses(int category, std::ostream& out)
+void currentcourses(int category, outputstream& out)
 {
     if (batchfor(category) != nullptr)
-        writetext(out, coursetexts[category - 1].view());
+        writelines(out, coursetexts[category - 1]);
 }
 
-void subjectwise(int category, inputstream& in, std::ostream& out)
+void subjectwise(int category, inputstream& in, outputstream& out)
 {
     writetext(out, "enter the subject you want to search for");
     char key = 0;
@@ -129,16 +102,10 @@ void subjectwise(int category, inputstream& in, std::ostream& out)
         writetext(out, "wrong calling value");
         return;
     }
-    // The places found are gathered and written at once.
-    fixedtext<cellcount * placetextmax> found;
-    const std::string_view leading(view->leading, cellcount);
-    for (std::size_t at = leading.find(key); at != std::string_view::npos;
-         at = leading.find(key, at + 1))
-        found.append(placetexts[at].view());
-    writetext(out, found.view());
+    writetext(out, view->answer(key));
 }
 
-void edittimetable(int /*category*/, inputstream& in, std::ostream& out)
+void edittimetable(int /*category*/, inputstream& in, outputstream& out)
 {
     // Only the administrator reaches the edit, and chooses the batch.
     writecodes(out);

@@ -20,14 +20,14 @@ constexpr bool codesfit(const row (&rows)[count])
 }
 
 // Writes the category's batch line, the heading and the batch's seven courses.
-void currentcourses(int category, std::ostream& out);
+void currentcourses(int category, outputstream& out);
 
 // Asks for a subject and writes the day and time of every cell that begins with its first
 // character.
-void subjectwise(int category, inputstream& in, std::ostream& out);
+void subjectwise(int category, inputstream& in, outputstream& out);
 
 // Changes one cell of a timetable as the administrator chooses it, batch, day and slot, then shows
 // that timetable. Only the administrator's category reaches it.
-void edittimetable(int category, inputstream& in, std::ostream& out);
+void edittimetable(int category, inputstream& in, outputstream& out);
 
 #endif

@@ -14,20 +14,28 @@
 
 namespace {
 
-// The dialogue's texts, each line with its line end, so that each is written from where it lies.
+// The dialogue's texts, each line with its line end, so that each is written from where it lies;
+// the menu's with where each line ends, so that none is searched for.
 constexpr std::string_view title = "-------------- TIMETABLE--------------";
 constexpr std::string_view rollprompt = " \n\n  ----------- Enter your Roll number --------\n";
 
-constexpr std::string_view banner =
+constexpr std::string_view bannerrows[] = {
     "-------------------YOU HAVE THE FOLLOWING OPTIONS OF THE MENU TO CHOOSE FROM:"
-    "-------------------------\n"
-    "\n\n\t\t\t1.Full Timetable.\n"
-    "\t\t\t2.Current Courses.\n"
-    "\t\t\t3.Subject Wise.\n"
-    "\t\t\t4.edittimetable.\n";
+    "-------------------------",
+    "\n\n\t\t\t1.Full Timetable.",
+    "\t\t\t2.Current Courses.",
+    "\t\t\t3.Subject Wise.",
+    "\t\t\t4.edittimetable.",
+};
+constexpr auto banner = linesof<linesroom(bannerrows)>(bannerrows);
 
-constexpr std::string_view choiceprompt =
-    "\nenter choice NUMBER OF THE OPTIONS OF THE MENU\nTYPE IN 8 TO EXIT\n";
+constexpr std::string_view choicerows[] = {
+    "",
+    "enter choice NUMBER OF THE OPTIONS OF THE MENU",
+    "TYPE IN 8 TO EXIT",
+};
+constexpr auto choiceprompt = linesof<linesroom(choicerows)>(choicerows);
+
 constexpr std::string_view refusal = "ACCESS DENIED -ONLY BY ADMIN\n";
 constexpr std::string_view notanumber = "not a menu number, try again\n";
 
@@ -35,7 +43,7 @@ constexpr int exitchoice = 8;
 
 // Writes the title and the prompt, reads the roll entry and writes its category; false when the
 // input ended or failed first.
-bool signin(inputstream& in, std::ostream& out, std::string_view ADMIN, int& category)
+bool signin(inputstream& in, outputstream& out, std::string_view ADMIN, int& category)
 {
     writetext(out, title);
     writetext(out, rollprompt);
@@ -50,12 +58,12 @@ bool signin(inputstream& in, std::ostream& out, std::string_view ADMIN, int& cat
 
 // Writes the banner and serves one choice a pass until the user chooses to exit, the input ends or
 // fails, or the output fails.
-void menuloop(int category, inputstream& in, std::ostream& out)
+void menuloop(int category, inputstream& in, outputstream& out)
 {
-    writetext(out, banner);
+    writelines(out, banner);
     bool running = true;
     while (running && in && out) {
-        writetext(out, choiceprompt);
+        writelines(out, choiceprompt);
         std::optional<int> choice;
         if (readchoice(in, choice) != readresult::got)
             return;
@@ -97,7 +105,7 @@ std::optional<std::string_view> admincode(const char* setting, std::ostream& err
     return std::nullopt;
 }
 
-int runtimetable(inputstream& in, std::ostream& out, std::ostream& err, std::string_view ADMIN)
+int runtimetable(inputstream& in, outputstream& out, std::ostream& err, std::string_view ADMIN)
 {
     int category = nocategory;
     if (signin(in, out, ADMIN, category))
@@ -119,7 +127,7 @@ int runconsole(int infd, int outfd, std::ostream& err, std::string_view ADMIN)
     consoleinput input(infd);
     consoleoutput output(outfd);
     inputstream in(input);
-    std::ostream out(&output);
+    outputstream out(output);
     in.tie(&out);
     return runtimetable(in, out, err, ADMIN);
 }

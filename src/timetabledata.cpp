@@ -73,10 +73,10 @@ const timetableview* viewfor(int category)
     return batchfor(category) == nullptr ? nullptr : &views[category - 1];
 }
 
-void fulltimetable(int category, std::ostream& out)
+void fulltimetable(int category, outputstream& out)
 {
     if (const timetableview* view = viewfor(category))
-        writetext(out, view->rows.view());
+        writelines(out, view->rows);
 }
 
 void changecell(int category, int day, int slot, std::string_view text)

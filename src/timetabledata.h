@@ -4,12 +4,15 @@
 #define TIMETABLE_TIMETABLEDATA_H
 
 #include <chrono>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <ostream>
 #include <span>
 #include <string_view>
 
+#include "console.h"
 #include "fixedtext.h"
 
 // A day of the week: the label of its row in a timetable ("Thurday" is the program's own
@@ -206,29 +209,78 @@ constexpr std::string_view celltext(const cell& text)
     return {text, size};
 }
 
-constexpr std::size_t cellcount = static_cast<std::size_t>(rowcount) * columncount;
 // The most that a display holds: every cell's longest text, and a line end a row.
 constexpr std::size_t displaymax = rowcount * (columncount * celltextmax + 1);
 
+// Writes, for the search, the place of a cell: its row's label, a tab and its column's head. None
+// of them changes with an edit.
+template <typename text>
+constexpr void writeplace(text& out, int row, int column)
+{
+    out.append(rowlabel(row));
+    out.append("\t");
+    out.append(columnhead(column));
+}
+
+// The length of all the cells' places together.
+constexpr std::size_t placesmax = [] {
+    struct counter {
+        std::size_t size = 0;
+        constexpr void append(std::string_view more)
+        {
+            size += more.size();
+        }
+    } all;
+    for (int row = 0; row < rowcount; ++row)
+        for (int column = 0; column < columncount; ++column)
+            writeplace(all, row, column);
+    return all.size;
+}();
+
+constexpr int keycount = UCHAR_MAX + 1; // the characters that a search can be for
+
 // A timetable as the menu shows and searches it: its rows, each row's cells run together and
-// ended with a line end, and the first character of each cell, row by row, which is '\0' for an
-// empty cell.
+// ended with a line end; and the search's answer for each character, the places of the cells
+// that begin with it, row by row. The answers of all characters stand one after another in one
+// text, each where its start and end say; a character that begins no cell has an empty one.
 struct timetableview {
-    fixedtext<displaymax> rows;
-    char leading[cellcount] = {};
+    fixedlines<displaymax, rowcount> rows;
+    fixedtext<placesmax> places;
+    std::uint16_t answerstart[keycount] = {};
+    std::uint16_t answerend[keycount] = {};
+
+    // Returns the search's answer for the character.
+    [[nodiscard]] constexpr std::string_view answer(char key) const
+    {
+        const auto at = static_cast<unsigned char>(key);
+        return places.view().substr(answerstart[at], answerend[at] - answerstart[at]);
+    }
 };
+static_assert(placesmax <= UINT16_MAX, "an answer's start and end fit their fields");
 
 // Returns the timetable's view.
 constexpr timetableview viewof(const timetablegrid& grid)
 {
     timetableview view{};
-    std::size_t at = 0;
     for (const auto& row : grid.cells) {
-        for (const cell& text : row) {
+        for (const cell& text : row)
             view.rows.append(celltext(text));
-            view.leading[at++] = text[0];
-        }
-        view.rows.append("\n");
+        view.rows.endline();
+    }
+    // Each character's answer is made at the first cell that begins with it.
+    const auto leading = [&grid](int at) {
+        return static_cast<unsigned char>(grid.cells[at / columncount][at % columncount][0]);
+    };
+    constexpr int cellcount = rowcount * columncount;
+    for (int first = 0; first < cellcount; ++first) {
+        const unsigned char key = leading(first);
+        if (view.answerend[key] != 0) // made already: a place holds a tab at least
+            continue;
+        view.answerstart[key] = static_cast<std::uint16_t>(view.places.size);
+        for (int at = first; at < cellcount; ++at)
+            if (leading(at) == key)
+                writeplace(view.places, at / columncount, at % columncount);
+        view.answerend[key] = static_cast<std::uint16_t>(view.places.size);
     }
     return view;
 }
@@ -343,7 +395,7 @@ timetablegrid* timetablefor(int category);
 const timetableview* viewfor(int category);
 
 // Writes the eight rows of the category's timetable, each row's cells run together.
-void fulltimetable(int category, std::ostream& out);
+void fulltimetable(int category, outputstream& out);
 
 // Stores the text, of at most celltextmax characters, in the cell of the day and slot of the
 // timetable that the category selects, and makes that timetable's view again.

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <poll.h>
@@ -41,15 +42,47 @@ using namespace std::string_literals;
 
 namespace {
 
-// A text that the reads take as they take the console's input.
-struct textbuffer {
-    std::stringbuf buffer;
-};
-class textinput : private textbuffer, public inputstream {
+// A text that the reads take as they take the console's input, held by the buffer.
+class textbuffer : public inputbuffer {
   public:
-    explicit textinput(const std::string& text)
-        : textbuffer{std::stringbuf(text)}, inputstream(textbuffer::buffer)
+    explicit textbuffer(const std::string& text_) : text(text_)
     {
+        setg(text.data(), text.data(), std::next(text.data(), std::ssize(text)));
+    }
+    textbuffer(const textbuffer&) = delete;
+    textbuffer& operator=(const textbuffer&) = delete;
+    textbuffer(textbuffer&&) = delete;
+    textbuffer& operator=(textbuffer&&) = delete;
+    ~textbuffer() override = default;
+
+  private:
+    std::string text;
+};
+struct textholder {
+    explicit textholder(const std::string& text) : buffer(text)
+    {
+    }
+    textbuffer buffer;
+};
+class textinput : private textholder, public inputstream {
+  public:
+    explicit textinput(const std::string& text) : textholder(text), inputstream(textholder::buffer)
+    {
+    }
+};
+
+// What the services write, kept in memory for the case to read, as a string stream keeps it.
+struct memoryholder {
+    memoryoutput buffer;
+};
+class textoutput : private memoryholder, public outputstream {
+  public:
+    textoutput() : outputstream(memoryholder::buffer)
+    {
+    }
+    [[nodiscard]] std::string str() const
+    {
+        return memoryholder::buffer.text();
     }
 };
 
@@ -763,7 +796,7 @@ class Services : public ::testing::Test {
 TEST_F(Services, CategoriesWithoutABatchWriteNothing)
 {
     for (const int category : {-1, 0, 5, 6}) {
-        std::ostringstream out;
+        textoutput out;
         fulltimetable(category, out);
         currentcourses(category, out);
         EXPECT_EQ(out.str(), "") << category;
@@ -773,7 +806,7 @@ TEST_F(Services, CategoriesWithoutABatchWriteNothing)
 TEST_F(Services, TheAdministratorsEditChangesTheChosenTimetable)
 {
     textinput in("\n2\n3\nB\nMA 105\n");
-    std::ostringstream out;
+    textoutput out;
     edittimetable(administrator, in, out);
     const std::string changed = expected::header +
                                 "MondayPH 117PH 117PH 117MA 105CH\n"
@@ -783,7 +816,7 @@ TEST_F(Services, TheAdministratorsEditChangesTheChosenTimetable)
     EXPECT_EQ(out.str(),
               expected::batchmenu + expected::codetable + expected::changeprompt + changed);
     resettimetables();
-    std::ostringstream again;
+    textoutput again;
     fulltimetable(2, again);
     EXPECT_EQ(again.str(), expected::tableb) << "a reset brings the built-in contents back";
 }
@@ -791,10 +824,10 @@ TEST_F(Services, TheAdministratorsEditChangesTheChosenTimetable)
 TEST_F(Services, TheSearchSeesAStoredText)
 {
     textinput edit("\n3\n6\nC\nZOO 101\n");
-    std::ostringstream ignored;
+    textoutput ignored;
     edittimetable(administrator, edit, ignored);
     textinput key("Z\n");
-    std::ostringstream found;
+    textoutput found;
     subjectwise(3, key, found);
     EXPECT_EQ(found.str(), expected::searchprompt + "Saturday\t10:30-11:30");
 }
@@ -805,7 +838,7 @@ void expectbuiltin()
     const std::string* built[] = {&expected::tablea, &expected::tableb, &expected::tablec,
                                   &expected::tabled};
     for (int category = 1; category <= batchcount; ++category) {
-        std::ostringstream shown;
+        textoutput shown;
         fulltimetable(category, shown);
         EXPECT_EQ(shown.str(), *built[category - 1]) << category;
     }
@@ -815,7 +848,7 @@ TEST_F(Services, PuttingTheTimetablesBackRestoresAllFour)
 {
     for (int category = 1; category <= batchcount; ++category) {
         textinput in("\n" + std::to_string(category) + "\n1\nA\nchanged\n");
-        std::ostringstream ignored;
+        textoutput ignored;
         edittimetable(administrator, in, ignored);
     }
     resettimetables();
@@ -1285,7 +1318,7 @@ TEST_F(ConnectionReset, AReadThatFailsInTheMiddleEndsTheSessionWithStatusOne)
 }
 
 // An output that takes the first room bytes written to it, and fails every write after them.
-class takesonly : public std::streambuf {
+class takesonly : public outputbuffer {
   public:
     explicit takesonly(std::size_t room_) : room(room_)
     {
@@ -1346,7 +1379,7 @@ TEST_F(OwnDescriptors, OnceTheOutputHasFailedTheSessionReadsNothingMore)
         consoleinput inbuffer(input[0]);
         takesonly outbuffer(each.room);
         inputstream in(inbuffer);
-        std::ostream out(&outbuffer);
+        outputstream out(outbuffer);
         in.tie(&out);
         std::ostringstream err;
         EXPECT_EQ(runtimetable(in, out, err, each.ADMIN), 1) << each.shows;
@@ -1356,7 +1389,7 @@ TEST_F(OwnDescriptors, OnceTheOutputHasFailedTheSessionReadsNothingMore)
 }
 
 // An input that has ended and says so: nothing more can come.
-class endedinput : public std::streambuf {
+class endedinput : public inputbuffer {
   protected:
     std::streamsize showmanyc() override
     {
