@@ -22,7 +22,9 @@ constexpr std::string_view rollprompt = " \n\n  ----------- Enter your Roll numb
 constexpr std::string_view bannerrows[] = {
     "-------------------YOU HAVE THE FOLLOWING OPTIONS OF THE MENU TO CHOOSE FROM:"
     "-------------------------",
-    "\n\n\t\t\t1.Full Timetable.",
+    "",
+    "",
+    "\t\t\t1.Full Timetable.",
     "\t\t\t2.Current Courses.",
     "\t\t\t3.Subject Wise.",
     "\t\t\t4.edittimetable.",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -832,6 +833,31 @@ TEST_F(Services, TheSearchSeesAStoredText)
     EXPECT_EQ(found.str(), expected::searchprompt + "Saturday\t10:30-11:30");
 }
 
+TEST_F(Services, TheSearchAnswersEachCharacterWithTheCellsThatBeginWithIt)
+{
+    // A cell that begins with a byte past ASCII, as no built-in cell does.
+    textinput edit("\n1\n2\nC\n\xe9t\xe9\n");
+    textoutput ignored;
+    edittimetable(administrator, edit, ignored);
+    textinput key("\xe9\n");
+    textoutput found;
+    subjectwise(1, key, found);
+    EXPECT_EQ(found.str(), expected::searchprompt + "Tuesday\t10:30-11:30");
+    for (int category = 1; category <= batchcount; ++category) {
+        const timetablegrid& grid = *timetablefor(category);
+        for (int code = CHAR_MIN; code <= CHAR_MAX; ++code) {
+            const auto ch = static_cast<char>(code);
+            std::string places;
+            for (int row = 0; row < rowcount; ++row)
+                for (int column = 0; column < columncount; ++column)
+                    if (grid.cells[row][column][0] == ch)
+                        places += std::string(grid.cells[row][0]) + "\t" +
+                                  std::string(grid.cells[0][column]);
+            EXPECT_EQ(viewfor(category)->answer(ch), places) << category << " " << code;
+        }
+    }
+}
+
 // Checks that all four timetables are as built in.
 void expectbuiltin()
 {
@@ -1030,6 +1056,14 @@ TEST_F(FullDevice, AFailedWriteOfMoreThanABlockAnswersWhatItTook)
               static_cast<std::streamsize>(consoleblock));
 }
 
+TEST_F(FullDevice, LinesWhoseEndsAreKnownFailTheStreamAtOnce)
+{
+    consoleoutput buffer(fd);
+    outputstream out(buffer);
+    fulltimetable(1, out);
+    EXPECT_TRUE(out.bad());
+}
+
 TEST_F(FullDevice, AFailedFlushOfTextWithoutALineEndFailsTheStream)
 {
     consoleoutput buffer(fd);
@@ -1052,6 +1086,58 @@ TEST_F(ConsoleBuffersOnAPipe, ALineEndThatMeetsAFullBlockIsWrittenAfterIt)
     }
     closeend(1);
     EXPECT_EQ(readall(ends[0]), full + "\n");
+}
+
+// The writes that the writers of a packet socket made, one a packet, until they have gone.
+std::vector<std::string> packets(int fd)
+{
+    std::vector<std::string> all;
+    std::string chunk(2 * consoleblock, '\0');
+    for (ssize_t got = 0; (got = recv(fd, chunk.data(), chunk.size(), 0)) > 0;)
+        all.emplace_back(chunk.data(), static_cast<std::size_t>(got));
+    return all;
+}
+
+TEST_F(OwnDescriptors, ATextOfSeveralLinesIsWrittenALineAWrite)
+{
+    int output[2];
+    makepair(output, SOCK_SEQPACKET);
+    {
+        consoleoutput buffer(output[1]);
+        std::ostream out(&buffer);
+        writetext(out, "wait");
+        writetext(out, "ing\nsecond\n\nrest");
+    }
+    closenow(output[1]);
+    const std::vector<std::string> expected = {"waiting\n", "second\n", "\n", "rest"};
+    EXPECT_EQ(packets(output[0]), expected);
+}
+
+TEST_F(OwnDescriptors, EveryLineOfASessionIsAWriteOfItsOwn)
+{
+    // Each write is a packet of the socket: none may hold less or more than one whole line.
+    int input[2];
+    int output[2];
+    makepair(input);
+    makepair(output, SOCK_SEQPACKET);
+    const std::string typed = "14002A001\n1\n2\n3\nM\n3\nq\nabc\n8\n";
+    ASSERT_EQ(write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    closenow(input[1]);
+    std::vector<std::string> written;
+    std::thread reader([&written, &output] { written = packets(output[0]); });
+    std::ostringstream err;
+    EXPECT_EQ(runconsole(input[0], output[1], err, ""), 0);
+    closenow(output[1]);
+    reader.join();
+    std::string all;
+    for (const std::string& each : written) {
+        EXPECT_EQ(std::count(each.begin(), each.end(), '\n'), 1) << each;
+        EXPECT_EQ(each.back(), '\n') << each;
+        all += each;
+    }
+    using namespace expected;
+    EXPECT_EQ(all, signedin("1") + tablea + pass + "You are from D1 batch\n" + coursesodd + pass +
+                       searchprompt + searchd1m + pass + searchprompt + pass + notanumber + pass);
 }
 
 // Checks that every kind of read answers the same on the stream, though input waits in it.
