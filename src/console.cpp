@@ -167,7 +167,7 @@ consoleoutput::~consoleoutput()
 
 // Writes the bytes to the descriptor, waiting while it would block and going on after a partial
 // write; false when the descriptor took not all of them.
-bool consoleoutput::writeall(std::string_view bytes)
+bool consoleoutput::writeall(std::string_view bytes) const
 {
     while (!bytes.empty()) {
         const ssize_t put = write(fd, bytes.data(), bytes.size());

@@ -121,7 +121,7 @@ class consoleoutput : public outputbuffer {
     int sync() override;
 
   private:
-    bool writeall(std::string_view bytes);
+    [[nodiscard]] bool writeall(std::string_view bytes) const;
     bool putline(std::string_view line);
     bool drain();
     std::size_t keep(std::string_view text);

@@ -5,13 +5,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <numeric>
 #include <string_view>
 
 // The bytes past the size are left as they are: a text gathered at run time costs only what it
 // holds. A table made at compile time starts from a value-initialized one, all zero.
 template <std::size_t capacity>
-struct fixedtext {
-    char bytes[capacity]; // NOLINT(cppcoreguidelines-pro-type-member-init)
+struct fixedtext { // NOLINT(cppcoreguidelines-pro-type-member-init): bytes, as said above
+    char bytes[capacity];
     std::size_t size = 0;
 
     // Appends the text. More than the capacity leaves a constant evaluation no constant, and so
@@ -58,10 +60,9 @@ struct fixedlines {
 template <std::size_t count>
 constexpr std::size_t linesroom(const std::string_view (&rows)[count])
 {
-    std::size_t room = 0;
-    for (const std::string_view row : rows)
-        room += row.size() + 1;
-    return room;
+    return std::accumulate(
+        std::begin(rows), std::end(rows), std::size_t{0},
+        [](std::size_t room, std::string_view row) { return room + row.size() + 1; });
 }
 
 // Returns the rows as lines, each row a line.

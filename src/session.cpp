@@ -20,8 +20,7 @@ constexpr std::string_view title = "-------------- TIMETABLE--------------";
 constexpr std::string_view rollprompt = " \n\n  ----------- Enter your Roll number --------\n";
 
 constexpr std::string_view bannerrows[] = {
-    "-------------------YOU HAVE THE FOLLOWING OPTIONS OF THE MENU TO CHOOSE FROM:"
-    "-------------------------",
+    "-------------------YOU HAVE THE FOLLOWING OPTIONS OF THE MENU TO CHOOSE FROM:-------------------------",
     "",
     "",
     "\t\t\t1.Full Timetable.",

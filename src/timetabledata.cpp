@@ -93,7 +93,7 @@ void changecell(int category, int day, int slot, std::string_view text)
 
 void resettimetables()
 {
-    for (int batch = 0; batch < batchcount; ++batch)
-        *batches[batch].grid = builtin(batches[batch].entries);
+    for (const batchfacts& batch : batches)
+        *batch.grid = builtin(batch.entries);
     views = builtinviews();
 }

@@ -46,7 +46,7 @@ namespace {
 // A text that the reads take as they take the console's input, held by the buffer.
 class textbuffer : public inputbuffer {
   public:
-    explicit textbuffer(const std::string& text_) : text(text_)
+    explicit textbuffer(std::string text_) : text(std::move(text_))
     {
         setg(text.data(), text.data(), std::next(text.data(), std::ssize(text)));
     }
@@ -848,11 +848,10 @@ TEST_F(Services, TheSearchAnswersEachCharacterWithTheCellsThatBeginWithIt)
         for (int code = CHAR_MIN; code <= CHAR_MAX; ++code) {
             const auto ch = static_cast<char>(code);
             std::string places;
-            for (int row = 0; row < rowcount; ++row)
+            for (const auto& row : grid.cells)
                 for (int column = 0; column < columncount; ++column)
-                    if (grid.cells[row][column][0] == ch)
-                        places += std::string(grid.cells[row][0]) + "\t" +
-                                  std::string(grid.cells[0][column]);
+                    if (row[column][0] == ch)
+                        places += std::string(row[0]) + "\t" + std::string(grid.cells[0][column]);
             EXPECT_EQ(viewfor(category)->answer(ch), places) << category << " " << code;
         }
     }
@@ -1089,7 +1088,7 @@ TEST_F(ConsoleBuffersOnAPipe, ALineEndThatMeetsAFullBlockIsWrittenAfterIt)
 }
 
 // The writes that the writers of a packet socket made, one a packet, until they have gone.
-std::vector<std::string> packets(int fd)
+std::vector<std::string> writesof(int fd)
 {
     std::vector<std::string> all;
     std::string chunk(2 * consoleblock, '\0');
@@ -1110,7 +1109,7 @@ TEST_F(OwnDescriptors, ATextOfSeveralLinesIsWrittenALineAWrite)
     }
     closenow(output[1]);
     const std::vector<std::string> expected = {"waiting\n", "second\n", "\n", "rest"};
-    EXPECT_EQ(packets(output[0]), expected);
+    EXPECT_EQ(writesof(output[0]), expected);
 }
 
 TEST_F(OwnDescriptors, EveryLineOfASessionIsAWriteOfItsOwn)
@@ -1124,7 +1123,7 @@ TEST_F(OwnDescriptors, EveryLineOfASessionIsAWriteOfItsOwn)
     ASSERT_EQ(write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
     closenow(input[1]);
     std::vector<std::string> written;
-    std::thread reader([&written, &output] { written = packets(output[0]); });
+    std::thread reader([&written, &output] { written = writesof(output[0]); });
     std::ostringstream err;
     EXPECT_EQ(runconsole(input[0], output[1], err, ""), 0);
     closenow(output[1]);
