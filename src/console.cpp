@@ -16,7 +16,8 @@ using traits = std::istream::traits_type;
 
 // Returns the characters that the buffer holds once it holds none: a read of the input may then
 // have to wait, so the tied output is flushed first, and nothing more is read once that output has
-// failed. Empty at the end of the input, after a failed read and after a failed flush.
+// failed. Empty at the end of the input, after a failed read and after a failed flush. It is kept
+// out of line, so that the reads' common path, which finds characters held, is inlined.
 [[gnu::noinline]] std::string_view refill(inputstream& in, inputbuffer& buffer)
 {
     std::ostream* tied = in.tie();
@@ -90,7 +91,8 @@ readresult markended(inputstream& in)
     return over(in);
 }
 
-// Skips white space and returns the first other character, not taken, or eof.
+// Skips white space and returns the first other character, not taken, or eof. Every read of a
+// token starts with it, and it is inlined into each.
 [[gnu::always_inline]] inline int skipwhite(inputstream& in, inputbuffer& buffer)
 {
     for (std::string_view now = held(in, buffer); !now.empty(); now = held(in, buffer)) {
