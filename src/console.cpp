@@ -302,6 +302,13 @@ void writetext(std::ostream& out, std::string_view text)
         out.setstate(std::ios::badbit);
 }
 
+void writewhole(outputstream& out, std::string_view text)
+{
+    const std::size_t end[] = {text.size()};
+    if (out && !out.buffer().putlines(text, end))
+        out.setstate(std::ios::badbit);
+}
+
 void writeline(std::ostream& out, std::string_view text)
 {
     writetext(out, text);

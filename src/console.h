@@ -95,8 +95,9 @@ class inputstream : public std::istream {
 // A buffer of output that can also be handed lines whose ends are known already.
 class outputbuffer : public std::streambuf {
   public:
-    // Writes the text, whose lines end at ends (each past its line end), the last at the end of the
-    // text; false when the buffer took not all of it. A plain buffer takes the text as it is.
+    // Writes the text in parts that end at ends (each past its last line end), the last at the end
+    // of the text: a part is a line, or lines that go out together. False when the buffer took not
+    // all of it. A plain buffer takes the text as it is.
     virtual bool putlines(std::string_view text, std::span<const std::size_t> ends);
 };
 
@@ -112,7 +113,7 @@ class consoleoutput : public outputbuffer {
     consoleoutput& operator=(consoleoutput&&) = delete;
     ~consoleoutput() override;
 
-    // Writes each line with a write of its own, the first with what waits in the block before it.
+    // Writes each part with a write of its own, the first with what waits in the block before it.
     bool putlines(std::string_view text, std::span<const std::size_t> ends) override;
 
   protected:
@@ -174,6 +175,10 @@ void writelines(outputstream& out, const fixedlines<capacity, linecount>& lines)
     if (out && !out.buffer().putlines(lines.text.view(), {lines.ends, lines.count}))
         out.setstate(std::ios::badbit);
 }
+
+// Writes text that is whole lines, ready all at once: on the console, in one write where the
+// descriptor takes it all.
+void writewhole(outputstream& out, std::string_view text);
 
 // Writes the text and a line end.
 void writeline(std::ostream& out, std::string_view text = {});

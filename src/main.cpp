@@ -88,8 +88,8 @@ int main(int argc, char* argv[])
         // The answer goes through the console's writer, as the session's output does: it waits on
         // a descriptor that would block, and makes no call that the confinement refuses.
         consoleoutput console(STDOUT_FILENO);
-        std::ostream out(&console);
-        writetext(out, made.text());
+        outputstream out(console);
+        writewhole(out, made.text());
         if (!out.flush()) {
             std::cerr << messages::cannotwrite << std::endl;
             return exitfailed;
