@@ -1112,6 +1112,22 @@ TEST_F(OwnDescriptors, ATextOfSeveralLinesIsWrittenALineAWrite)
     EXPECT_EQ(writesof(output[0]), expected);
 }
 
+TEST_F(OwnDescriptors, AWholeTextGoesOutInOneWriteWithWhatWaitedBeforeIt)
+{
+    int output[2];
+    makepair(output, SOCK_SEQPACKET);
+    {
+        consoleoutput buffer(output[1]);
+        outputstream out(buffer);
+        writetext(out, "a ");
+        writewhole(out, "whole\ntext\n");
+        EXPECT_TRUE(out.good());
+    }
+    closenow(output[1]);
+    const std::vector<std::string> expected = {"a whole\ntext\n"};
+    EXPECT_EQ(writesof(output[0]), expected);
+}
+
 TEST_F(OwnDescriptors, EveryLineOfASessionIsAWriteOfItsOwn)
 {
     // Each write is a packet of the socket: none may hold less or more than one whole line.
