@@ -822,27 +822,42 @@ TEST_F(Services, TheAdministratorsEditChangesTheChosenTimetable)
     EXPECT_EQ(again.str(), expected::tableb) << "a reset brings the built-in contents back";
 }
 
-TEST_F(Services, TheSearchSeesAStoredText)
+// Edits that store a text, and the search that must then find it; the second text begins with a
+// byte past ASCII, as no built-in cell does.
+struct storedtext {
+    const char* edit;
+    int category;
+    const char* key;
+    const char* found;
+};
+const storedtext storedtexts[] = {
+    {"\n3\n6\nC\nZOO 101\n", 3, "Z\n", "Saturday\t10:30-11:30"},
+    {"\n1\n2\nC\n\xe9t\xe9\n", 1, "\xe9\n", "Tuesday\t10:30-11:30"},
+};
+
+// Stores the case's text as the administrator's edit does.
+void store(const storedtext& each)
 {
-    textinput edit("\n3\n6\nC\nZOO 101\n");
+    textinput edit(each.edit);
     textoutput ignored;
     edittimetable(administrator, edit, ignored);
-    textinput key("Z\n");
-    textoutput found;
-    subjectwise(3, key, found);
-    EXPECT_EQ(found.str(), expected::searchprompt + "Saturday\t10:30-11:30");
+}
+
+TEST_F(Services, TheSearchSeesAStoredText)
+{
+    for (const storedtext& each : storedtexts) {
+        store(each);
+        textinput key(each.key);
+        textoutput found;
+        subjectwise(each.category, key, found);
+        EXPECT_EQ(found.str(), expected::searchprompt + each.found) << each.key;
+    }
 }
 
 TEST_F(Services, TheSearchAnswersEachCharacterWithTheCellsThatBeginWithIt)
 {
-    // A cell that begins with a byte past ASCII, as no built-in cell does.
-    textinput edit("\n1\n2\nC\n\xe9t\xe9\n");
-    textoutput ignored;
-    edittimetable(administrator, edit, ignored);
-    textinput key("\xe9\n");
-    textoutput found;
-    subjectwise(1, key, found);
-    EXPECT_EQ(found.str(), expected::searchprompt + "Tuesday\t10:30-11:30");
+    for (const storedtext& each : storedtexts)
+        store(each);
     for (int category = 1; category <= batchcount; ++category) {
         const timetablegrid& grid = *timetablefor(category);
         for (int code = CHAR_MIN; code <= CHAR_MAX; ++code) {
@@ -1087,45 +1102,60 @@ TEST_F(ConsoleBuffersOnAPipe, ALineEndThatMeetsAFullBlockIsWrittenAfterIt)
     EXPECT_EQ(readall(ends[0]), full + "\n");
 }
 
-// The writes that the writers of a packet socket made, one a packet, until they have gone.
-std::vector<std::string> writesof(int fd)
+// The writes that stand in a packet socket, one a packet, an empty one too.
+std::vector<std::string> packetsof(int fd)
 {
     std::vector<std::string> all;
-    std::string chunk(2 * consoleblock, '\0');
-    for (ssize_t got = 0; (got = recv(fd, chunk.data(), chunk.size(), 0)) > 0;)
-        all.emplace_back(chunk.data(), static_cast<std::size_t>(got));
+    std::string packet(2 * consoleblock, '\0');
+    for (ssize_t got = 0; (got = recv(fd, packet.data(), packet.size(), MSG_DONTWAIT)) >= 0;)
+        all.emplace_back(packet.data(), static_cast<std::size_t>(got));
     return all;
 }
 
-TEST_F(OwnDescriptors, ATextOfSeveralLinesIsWrittenALineAWrite)
-{
-    int output[2];
-    makepair(output, SOCK_SEQPACKET);
-    {
-        consoleoutput buffer(output[1]);
-        std::ostream out(&buffer);
-        writetext(out, "wait");
-        writetext(out, "ing\nsecond\n\nrest");
-    }
-    closenow(output[1]);
-    const std::vector<std::string> expected = {"waiting\n", "second\n", "\n", "rest"};
-    EXPECT_EQ(writesof(output[0]), expected);
-}
+// What a case writes on the console's output, and the writes that the console must make of it.
+struct writecase {
+    const char* shows;
+    void (*writes)(outputstream& out);
+    std::vector<std::string> made;
+};
 
-TEST_F(OwnDescriptors, AWholeTextGoesOutInOneWriteWithWhatWaitedBeforeIt)
+TEST_F(OwnDescriptors, EachWriteOfTheConsoleEndsWhereItsCallerEndedALine)
 {
-    int output[2];
-    makepair(output, SOCK_SEQPACKET);
-    {
-        consoleoutput buffer(output[1]);
-        outputstream out(buffer);
-        writetext(out, "a ");
-        writewhole(out, "whole\ntext\n");
-        EXPECT_TRUE(out.good());
+    // On a packet socket every write is a packet.
+    const writecase cases[] = {
+        {"a flush with nothing pending writes nothing",
+         [](outputstream& out) {
+             writeline(out, "a");
+             out.flush();
+             writetext(out, "");
+             out.flush();
+             writeline(out, "b");
+         },
+         {"a\n", "b\n"}},
+        {"a text of several lines goes out a line a write, and its rest waits",
+         [](outputstream& out) {
+             writetext(out, "wait");
+             writetext(out, "ing\nsecond\n\nrest");
+         },
+         {"waiting\n", "second\n", "\n", "rest"}},
+        {"a whole text goes out in one write, with what waited before it",
+         [](outputstream& out) {
+             writetext(out, "a ");
+             writewhole(out, "whole\ntext\n");
+         },
+         {"a whole\ntext\n"}},
+    };
+    for (const writecase& each : cases) {
+        int ends[2];
+        makepair(ends, SOCK_SEQPACKET);
+        {
+            consoleoutput buffer(ends[1]);
+            outputstream out(buffer);
+            each.writes(out);
+            EXPECT_TRUE(out.good()) << each.shows;
+        }
+        EXPECT_EQ(packetsof(ends[0]), each.made) << each.shows;
     }
-    closenow(output[1]);
-    const std::vector<std::string> expected = {"a whole\ntext\n"};
-    EXPECT_EQ(writesof(output[0]), expected);
 }
 
 TEST_F(OwnDescriptors, EveryLineOfASessionIsAWriteOfItsOwn)
@@ -1138,14 +1168,10 @@ TEST_F(OwnDescriptors, EveryLineOfASessionIsAWriteOfItsOwn)
     const std::string typed = "14002A001\n1\n2\n3\nM\n3\nq\nabc\n8\n";
     ASSERT_EQ(write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
     closenow(input[1]);
-    std::vector<std::string> written;
-    std::thread reader([&written, &output] { written = writesof(output[0]); });
     std::ostringstream err;
     EXPECT_EQ(runconsole(input[0], output[1], err, ""), 0);
-    closenow(output[1]);
-    reader.join();
     std::string all;
-    for (const std::string& each : written) {
+    for (const std::string& each : packetsof(output[0])) {
         EXPECT_EQ(std::count(each.begin(), each.end(), '\n'), 1) << each;
         EXPECT_EQ(each.back(), '\n') << each;
         all += each;
@@ -1316,27 +1342,6 @@ TEST(ConsoleBuffers, AWriteThatTakesNothingOrFailsIsAFailureWhateverErrnoHeld)
         EXPECT_TRUE(out.bad()) << shows;
         close(fd);
     }
-}
-
-TEST_F(OwnDescriptors, AFlushWithNothingPendingWritesNothing)
-{
-    // On a packet socket every write is a packet, an empty one too.
-    int ends[2];
-    makepair(ends, SOCK_SEQPACKET);
-    {
-        consoleoutput buffer(ends[1]);
-        std::ostream out(&buffer);
-        writeline(out, "a");
-        out.flush();
-        writetext(out, "");
-        out.flush();
-        writeline(out, "b");
-    }
-    std::vector<std::string> packets;
-    char packet[64];
-    for (ssize_t got = 0; (got = recv(ends[0], packet, sizeof packet, MSG_DONTWAIT)) >= 0;)
-        packets.emplace_back(packet, static_cast<std::size_t>(got));
-    EXPECT_EQ(packets, (std::vector<std::string>{"a\n", "b\n"}));
 }
 
 TEST_F(ConsoleBuffersOnAPipe, TextLeftInTheBlockIsWrittenWhenTheOutputGoes)
