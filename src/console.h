@@ -1,7 +1,8 @@
 // Reads and writes of the console, shared by the sign-in, the menu loop and the services.
 //
 // Every line that the program ends is written out at once, with one write of its own, as the
-// standard end-of-line manipulator would; text without a line end waits in the output buffer.
+// standard end-of-line manipulator would; text without a line end waits in the output buffer. A
+// text made whole before it is written, as an option's answer is, goes out in one write.
 //
 // Every read takes its characters from the stream's one buffer. Before a read has to wait for more
 // input, the output tied to the stream is flushed, so that a prompt is on the screen first. Once
@@ -27,7 +28,7 @@
 
 #include "fixedtext.h"
 
-constexpr std::size_t consoleblock = 16384; // what one read or write of the console moves at most
+constexpr std::size_t consoleblock = 16384; // what one read takes, and what output can wait
 
 // A buffer of input whose characters the reads look at where they lie, and take as they go. The
 // end of its input and a read that fails both end what it supplies.
