@@ -327,7 +327,8 @@ inline constexpr batchslots slotsd = {
 };
 
 // The timetables of batches D1 to D4, as they stand in this run: made from the entries above at
-// compile time, and changed only by the administrator's edit.
+// compile time, and changed only by the administrator's edit, through changecell, which makes the
+// changed timetable's view again.
 extern timetablegrid a;
 extern timetablegrid b;
 extern timetablegrid c;
