@@ -219,6 +219,14 @@ consoleoutput::int_type consoleoutput::overflow(int_type ch)
     return ch;
 }
 
+// Writes a whole line, with what waits in the block before it; false when it was not all written.
+bool consoleoutput::putline(std::string_view line)
+{
+    if (pptr() == pbase())
+        return writeall(line);
+    return keep(line) == line.size() && drain();
+}
+
 // Each line that the text ends is written at once, each with a write of its own: what waits in the
 // block goes out with the first, and every other is written from where it lies. What follows the
 // last line end waits in the block. A line whose write fails is not taken.
@@ -228,30 +236,12 @@ std::streamsize consoleoutput::xsputn(const char* text, std::streamsize size)
         return 0;
     std::string_view rest(text, static_cast<std::size_t>(size));
     const auto taken = [size, &rest] { return size - static_cast<std::streamsize>(rest.size()); };
-    std::size_t end = rest.find('\n');
-    if (end != std::string_view::npos && pptr() != pbase()) {
-        const std::string_view line = rest.substr(0, end + 1);
-        if (const std::size_t kept = keep(line); kept < line.size())
-            return static_cast<std::streamsize>(kept);
-        if (!drain())
-            return 0;
-        rest.remove_prefix(line.size());
-        end = rest.find('\n');
-    }
-    for (; end != std::string_view::npos; end = rest.find('\n')) {
-        if (!writeall(rest.substr(0, end + 1)))
+    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+        if (!putline(rest.substr(0, end + 1)))
             return taken();
         rest.remove_prefix(end + 1);
     }
     return taken() + static_cast<std::streamsize>(rest.empty() ? 0 : keep(rest));
-}
-
-// Writes a whole line, with what waits in the block before it; false when it was not all written.
-bool consoleoutput::putline(std::string_view line)
-{
-    if (pptr() == pbase())
-        return writeall(line);
-    return keep(line) == line.size() && drain();
 }
 
 bool consoleoutput::putlines(std::string_view text, std::span<const std::size_t> ends)
