@@ -56,6 +56,22 @@ struct fixedlines {
     }
 };
 
+// A text that only counts what is appended to it: made by the same steps as a fixed text or
+// fixed lines, it tells the capacity that they need.
+struct textmeasure {
+    std::size_t size = 0;
+
+    constexpr void append(std::string_view more)
+    {
+        size += more.size();
+    }
+
+    constexpr void endline()
+    {
+        ++size;
+    }
+};
+
 // Returns the room that the rows take as lines: each row and its line end.
 template <std::size_t count>
 constexpr std::size_t linesroom(const std::string_view (&rows)[count])

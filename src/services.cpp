@@ -20,31 +20,30 @@ constexpr std::string_view enrolled = "You are enrolled in these courses";
 
 static_assert(codesfit(batches) && codesfit(days) && codesfit(slots), "a code too long to type");
 
-constexpr std::size_t measuring = 1024; // room enough to make any of the texts below and measure it
-
-// The lines of a batch's courses in the menu: the line that names the batch, the heading, and its
-// courses.
-constexpr std::size_t courselines = 2 + coursecount;
-template <std::size_t capacity>
-constexpr fixedlines<capacity, courselines> coursetext(const batchfacts& batch)
+// Writes the lines of a batch's courses in the menu: the line that names the batch, the heading,
+// and its courses.
+template <typename lines>
+constexpr void writecourselines(lines& out, const batchfacts& batch)
 {
-    fixedlines<capacity, courselines> text{};
     for (const std::string_view line : {batch.line, enrolled}) {
-        text.append(line);
-        text.endline();
+        out.append(line);
+        out.endline();
     }
     for (const std::string_view course : batch.courses) {
-        text.append(course);
-        text.endline();
+        out.append(course);
+        out.endline();
     }
-    return text;
 }
+constexpr std::size_t courselines = 2 + coursecount;
 
 // The longest of the batches' course texts.
 constexpr std::size_t coursetextmax = [] {
     std::size_t most = 0;
-    for (const batchfacts& batch : batches)
-        most = std::max(most, coursetext<measuring>(batch).text.size);
+    for (const batchfacts& batch : batches) {
+        textmeasure text;
+        writecourselines(text, batch);
+        most = std::max(most, text.size);
+    }
     return most;
 }();
 
@@ -52,7 +51,7 @@ constexpr std::size_t coursetextmax = [] {
 constexpr auto coursetexts = [] {
     std::array<fixedlines<coursetextmax, courselines>, batchcount> texts{};
     for (int batch = 0; batch < batchcount; ++batch)
-        texts[batch] = coursetext<coursetextmax>(batches[batch]);
+        writecourselines(texts[batch], batches[batch]);
     return texts;
 }();
 

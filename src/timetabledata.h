@@ -224,13 +224,7 @@ constexpr void writeplace(text& out, int row, int column)
 
 // The length of all the cells' places together.
 constexpr std::size_t placesmax = [] {
-    struct counter {
-        std::size_t size = 0;
-        constexpr void append(std::string_view more)
-        {
-            size += more.size();
-        }
-    } all;
+    textmeasure all;
     for (int row = 0; row < rowcount; ++row)
         for (int column = 0; column < columncount; ++column)
             writeplace(all, row, column);
