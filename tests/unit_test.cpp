@@ -435,44 +435,45 @@ TEST(Clock, TakesTheCurrentTimeInItsYearsAndTellsWhyNot)
     }
 }
 
-TEST(ParseCount, TakesDaysFromOneTo366)
+TEST(ParseCount, TakesAWholeNumberWithinItsBoundsWithNoMoreDigitsThanTheLargest)
 {
-    const std::pair<const char*, std::optional<int>> cases[] = {
-        {"1", 1},
-        {"366", 366},
-        {"007", 7},
-        {"0", std::nullopt},
-        {"367", std::nullopt},
-        {"0366", std::nullopt},
-        {"+7", std::nullopt},
-        {"", std::nullopt},
+    struct countcase {
+        int fewest = 0;
+        int most = 0;
+        const char* text = "";
+        std::optional<int> count;
     };
-    for (const auto& [text, count] : cases)
-        EXPECT_EQ(parsecount(text, fewestdays, mostdays), count) << text;
-}
-
-TEST(ParseWeeks, TakesAWholeNumberFromOneTo53)
-{
-    const std::pair<const char*, std::optional<int>> cases[] = {
-        {"1", 1},
-        {"9", 9},
-        {"15", 15},
-        {"007", std::nullopt},
-        {"1/", std::nullopt},
-        {"4:", std::nullopt},
-        {"/", std::nullopt},
-        {"53", 53},
-        {"07", 7},
-        {"0", std::nullopt},
-        {"54", std::nullopt},
-        {"-1", std::nullopt},
-        {"+5", std::nullopt},
-        {"", std::nullopt},
-        {"5x", std::nullopt},
-        {"100", std::nullopt},
+    const countcase cases[] = {
+        // the days of --day
+        {fewestdays, mostdays, "1", 1},
+        {fewestdays, mostdays, "366", 366},
+        {fewestdays, mostdays, "007", 7},
+        {fewestdays, mostdays, "0", std::nullopt},
+        {fewestdays, mostdays, "367", std::nullopt},
+        {fewestdays, mostdays, "0366", std::nullopt},
+        {fewestdays, mostdays, "+7", std::nullopt},
+        {fewestdays, mostdays, "", std::nullopt},
+        // the weeks of an export
+        {fewestweeks, mostweeks, "1", 1},
+        {fewestweeks, mostweeks, "9", 9},
+        {fewestweeks, mostweeks, "15", 15},
+        {fewestweeks, mostweeks, "007", std::nullopt},
+        {fewestweeks, mostweeks, "1/", std::nullopt},
+        {fewestweeks, mostweeks, "4:", std::nullopt},
+        {fewestweeks, mostweeks, "/", std::nullopt},
+        {fewestweeks, mostweeks, "53", 53},
+        {fewestweeks, mostweeks, "07", 7},
+        {fewestweeks, mostweeks, "0", std::nullopt},
+        {fewestweeks, mostweeks, "54", std::nullopt},
+        {fewestweeks, mostweeks, "-1", std::nullopt},
+        {fewestweeks, mostweeks, "+5", std::nullopt},
+        {fewestweeks, mostweeks, "", std::nullopt},
+        {fewestweeks, mostweeks, "5x", std::nullopt},
+        {fewestweeks, mostweeks, "100", std::nullopt},
     };
-    for (const auto& [text, weeks] : cases)
-        EXPECT_EQ(parsecount(text, fewestweeks, mostweeks), weeks) << text;
+    for (const countcase& each : cases)
+        EXPECT_EQ(parsecount(each.text, each.fewest, each.most), each.count)
+            << each.text << " in " << each.fewest << " to " << each.most;
 }
 
 TEST(BatchNamed, NamesAndRollNumbersPlaceAStudentAsTheSignInDoes)
