@@ -10,6 +10,10 @@
 
 #include "dates.h"
 
+static_assert(sizeof(std::time_t) >= 8,
+              "the instants to the year 9999 need a 64-bit time_t: build with the C library's "
+              "64-bit time (_TIME_BITS=64 with _FILE_OFFSET_BITS=64), as CMakeLists.txt asks");
+
 // The environment variable that gives an export's stamp in place of the clock, as a build's
 // timestamp.
 constexpr const char* epochname = "SOURCE_DATE_EPOCH";

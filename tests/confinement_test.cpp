@@ -296,7 +296,7 @@ class Confinement : public ::testing::Test {
 TEST_F(Confinement, TheProbeSucceedsInAProgramThatDoesNotConfineItself)
 {
     runoptions options;
-    options.program = "/bin/cat";
+    options.program = READINPUT;
     const runresult got = probed("", options);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.err, probereport(got.err, false, 0, false, false));
@@ -546,44 +546,91 @@ TEST(ConfinedTerminal, CannotBeTypedInto)
     EXPECT_EQ(onterminal(name, {probe, typing}), systemcallfilter ? notimplemented : ok);
 }
 
-#if defined(__x86_64__)
-// True when this kernel runs a call through the i386 ABI: a child asks for its own number, so
-// that a kernel that faults on the call ends the child alone.
-bool i386offered()
+// True when the child, which makes a call through another ABI and exits 0 where the call answered
+// as it must, shows that this kernel offers that ABI: a kernel that faults on the call ends the
+// child alone.
+template <typename call>
+bool offeredinchild(call tries)
 {
     const pid_t child = fork();
-    if (child == 0) {
-        long answer = 0;
-        __asm__ volatile("int $0x80"
-                         : "=a"(answer)
-                         : "a"(20L) // getpid in the i386 ABI
-                         : "memory", "r8", "r9", "r10", "r11");
-        _exit(answer == getpid() ? 0 : 1);
-    }
+    if (child == 0)
+        _exit(tries() ? 0 : 1);
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
 }
 
-// True when this kernel runs a call of the x32 ABI.
-bool x32offered()
+// The calls through the other ABIs that the build's own may reach, each with whether this kernel
+// offers it.
+struct otherabi {
+    const char* name;
+    bool offered;
+};
+
+#if defined(__x86_64__)
+std::vector<otherabi> otherabis()
 {
+    const bool i386 = offeredinchild([] {
+        long answer = 0;
+        __asm__ volatile("int $0x80"
+                         : "=a"(answer)
+                         : "a"(20L) // getpid in the i386 ABI
+                         : "memory", "r8", "r9", "r10", "r11");
+        return answer == getpid();
+    });
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
-    return syscall(0x40000000L | 39L) == getpid(); // getpid in the x32 ABI
+    const bool x32 = syscall(0x40000000L | 39L) == getpid(); // getpid in the x32 ABI
+    return {{"call through the i386 ABI", i386}, {"call through the x32 ABI", x32}};
 }
+#elif defined(__i386__)
+std::vector<otherabi> otherabis()
+{
+    // A far return into the 64-bit code segment, getpid there, and back, as the probe does.
+    const bool x8664 = offeredinchild([] {
+        long answer = 39; // getpid in the x86-64 ABI
+        __asm__ volatile("call 0f\n"
+                         "0: popl %%ecx\n\t"
+                         "addl $(1f - 0b), %%ecx\n\t"
+                         "pushl $0x33\n\t"
+                         "pushl %%ecx\n\t"
+                         "lret\n"
+                         ".code64\n"
+                         "1: movl %%eax, %%eax\n\t"
+                         "movl %%esp, %%esp\n\t"
+                         "syscall\n\t"
+                         "leaq 2f(%%rip), %%rcx\n\t"
+                         "subq $8, %%rsp\n\t"
+                         "movl %%ecx, (%%rsp)\n\t"
+                         "movl $0x23, 4(%%rsp)\n\t"
+                         "lretl\n"
+                         ".code32\n"
+                         "2:\n"
+                         : "+a"(answer)
+                         :
+                         : "memory", "ecx", "edx", "esi", "edi", "cc");
+        return answer == getpid();
+    });
+    return {{"call through the x86-64 ABI", x8664}};
+}
+#else
+std::vector<otherabi> otherabis()
+{
+    return {};
+}
+#endif
 
 // A call made through another ABI than the program's is refused, where the kernel offers that ABI.
 TEST(ConfinedABI, CallsThroughAnotherABIAreRefused)
 {
-    const struct {
-        const char* name;
-        bool offered;
-    } abis[] = {{"call through the i386 ABI", i386offered()},
-                {"call through the x32 ABI", x32offered()}};
+    const std::vector<otherabi> abis = otherabis();
+    if (abis.empty()) {
+        std::cout << "skipped: the probe knows no other ABI that this architecture's code reaches\n";
+        GTEST_SKIP();
+    }
     const runresult filtered = runprogram("", withprobe({"TIMETABLE_PROBE_ONLY=abi"}));
     const runresult refused =
         runprogram("", withprobe({"TIMETABLE_PROBE_ONLY=abi", "TIMETABLE_PROBE_NOFILTER=1"}));
-    for (const auto& abi : abis) {
+    for (const otherabi& abi : abis) {
         if (!abi.offered) {
             std::cout << "note: this kernel does not offer the ABI, so the refusal of '" << abi.name
                       << "' could not be seen\n";
@@ -593,7 +640,6 @@ TEST(ConfinedABI, CallsThroughAnotherABIAreRefused)
         EXPECT_EQ(answerin(filtered.err, abi.name), systemcallfilter ? notimplemented : ok);
     }
 }
-#endif
 
 #ifndef TIMETABLE_SANITIZED
 // Under valgrind, which does not know the seccomp call and answers it ENOSYS, the program runs

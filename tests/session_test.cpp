@@ -888,6 +888,43 @@ TEST(Arguments, AMalformedSourceDateEpochIsRefused)
     }
 }
 
+// Instants past 2038-01-19, where a 32-bit time_t ends, are read and written as any other: an
+// export's stamp, and the class at or after a time of --next, to the last week of 9999.
+TEST(Arguments, InstantsPastThe32BitClockAreTheirOwn)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* epoch;
+        const char* expected; // the stamp's line, or the whole answer
+    } cases[] = {
+        {{"--ics", "D1"}, "2147483647", "DTSTAMP:20380119T031407Z\r\n"},
+        {{"--ics", "D1"}, "2147483648", "DTSTAMP:20380119T031408Z\r\n"},
+        {{"--ics", "D1"}, "2200000000", "DTSTAMP:20390918T230640Z\r\n"},
+        {{"--ics", "D1"}, "4294967296", "DTSTAMP:21060207T062816Z\r\n"},
+        {{"--ics", "D1"}, "253402300799", "DTSTAMP:99991231T235959Z\r\n"},
+        {{"--next", "D2", "--at", "2040-01-02T10:00"}, nullptr,
+         "now\tMonday 2040-01-02\t09:30-10:30\tPH 117\n"},
+        {{"--next", "D3", "--at", "9999-12-27T08:00"}, nullptr,
+         "next\tMonday 9999-12-27\t08:30-09:30\tMA 105\n"},
+    };
+    for (const auto& each : cases) {
+        runoptions options;
+        options.arguments = each.arguments;
+        options.environment = {"TZ=UTC"};
+        if (each.epoch != nullptr) {
+            options.arguments.insert(options.arguments.end(), {"--from", "2027-01-04"});
+            options.environment.push_back(std::string("SOURCE_DATE_EPOCH=") + each.epoch);
+        }
+        const runresult got = runprogram("", options);
+        EXPECT_EQ(got.status, 0) << each.arguments[0] << " " << each.arguments[1];
+        EXPECT_EQ(got.err, "");
+        if (each.epoch != nullptr)
+            EXPECT_NE(got.out.find(each.expected), std::string::npos) << each.epoch;
+        else
+            EXPECT_EQ(got.out, each.expected);
+    }
+}
+
 // SOURCE_DATE_EPOCH, which the shells of build environments keep, is a build's timestamp: it
 // stamps an export, and today and now stay the clock's.
 TEST(Arguments, SourceDateEpochStampsAnExportAlone)
