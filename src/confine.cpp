@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -321,6 +322,30 @@ void restrictcalls()
 }
 #endif
 
+#if defined(__linux__)
+// Closes every descriptor above standard error that the process was started with: the program
+// uses none of them, and code that took the confined process over could otherwise write to a
+// socket or a file that its parent left open. close_range does it in one call where the kernel has
+// it (Linux 5.9); elsewhere each number up to the hard limit is closed, since an inherited
+// descriptor may stand above the soft one. A tool that runs the program under its own control
+// (valgrind) keeps its own descriptors out of either.
+void closeinherited()
+{
+    constexpr unsigned int firstinherited = STDERR_FILENO + 1;
+#ifdef SYS_close_range
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
+    if (syscall(SYS_close_range, firstinherited, UINT_MAX, 0U) == 0)
+        return;
+#endif
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const rlim_t last = std::min<rlim_t>(limit.rlim_max, INT_MAX);
+    for (rlim_t fd = firstinherited; fd < last; ++fd)
+        close(static_cast<int>(fd));
+}
+#endif
+
 } // namespace
 
 landlockrights handledrights(int version)
@@ -337,6 +362,7 @@ landlockrights handledrights(int version)
 void confine()
 {
 #if defined(__linux__)
+    closeinherited();
     // Landlock needs no-new-privileges from a process without privileges; with it, nothing the
     // process could still execute would gain any either.
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -447,6 +448,109 @@ runoptions withprobe(std::vector<std::string> environment)
     options.environment = std::move(environment);
     options.environment.push_back(std::string("LD_PRELOAD=") + PROBE);
     return options;
+}
+
+// A descriptor of the test's, closed when it goes.
+class owneddescriptor {
+  public:
+    explicit owneddescriptor(int opened) : fd(opened) {}
+    owneddescriptor(const owneddescriptor&) = delete;
+    owneddescriptor& operator=(const owneddescriptor&) = delete;
+    owneddescriptor(owneddescriptor&&) = delete;
+    owneddescriptor& operator=(owneddescriptor&&) = delete;
+    ~owneddescriptor()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    [[nodiscard]] int get() const
+    {
+        return fd;
+    }
+
+  private:
+    int fd;
+};
+
+// Moves the descriptor to the first free number from the one given on, so that the program meets
+// it where a parent's stray descriptors stand; returns the new number, or -1.
+int movedup(int fd, int from)
+{
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, from);
+    close(fd);
+    return moved;
+}
+
+// The descriptors that the program was started with beyond standard input, output and error are
+// closed before its confinement: a session and each option write the same bytes with a connected
+// UDP socket, a pipe's writing end and a file open as without them, and code inside the confined
+// program cannot write to any of them, with the filter or without it, so that nothing reaches
+// their other ends.
+TEST(ConfinedDescriptors, InheritedOnesAreClosedFirst)
+{
+    sockaddr_in loopback{};
+    loopback.sin_family = AF_INET;
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof loopback;
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the socket calls' own form
+    const owneddescriptor receiver(
+        listening(AF_INET, SOCK_DGRAM, reinterpret_cast<const sockaddr*>(&loopback), size));
+    ASSERT_GE(receiver.get(), 0);
+    getsockname(receiver.get(), reinterpret_cast<sockaddr*>(&loopback), &size);
+    const owneddescriptor sender(movedup(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0), 21));
+    ASSERT_EQ(connect(sender.get(), reinterpret_cast<const sockaddr*>(&loopback), size), 0);
+    // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    const owneddescriptor pipereader(ends[0]);
+    const owneddescriptor pipewriter(movedup(ends[1], 40));
+    char name[] = "/tmp/timetable-inherited-XXXXXX";
+    const owneddescriptor file(movedup(mkostemp(name, O_CLOEXEC | O_APPEND), 300));
+    unlink(name);
+    ASSERT_TRUE(sender.get() >= 0 && pipewriter.get() >= 0 && file.get() >= 0);
+    const std::vector<int> inherited = {sender.get(), pipewriter.get(), file.get()};
+    std::string list;
+    std::string refusals;
+    for (const int fd : inherited) {
+        list += (list.empty() ? "" : ",") + std::to_string(fd);
+        refusals += "write to descriptor " + std::to_string(fd) + ": Bad file descriptor\n";
+    }
+
+    const std::pair<std::string, std::vector<std::string>> runs[] = {
+        {searchinput, {}},
+        {"", {"--week", "D2"}},
+        {"", {"--ics", "D2", "--from", "2026-12-25"}},
+        {"", {"--day", "D2", "--date", "2026-12-25", "--days", "2"}},
+        {"", {"--next", "D2", "--at", "2026-12-25T00:00"}},
+        {"", {"--courses", "D2"}},
+        {"", {"--find", "D2", "MA 105"}},
+        {"", {"--version"}},
+    };
+    for (const bool refused : {false, true}) {
+        for (const auto& [input, arguments] : runs) {
+            runoptions plain;
+            plain.arguments = arguments;
+            plain.environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=0"};
+            runoptions probedrun =
+                withprobe({"TIMETABLE_PROBE_ONLY=inherited", "TIMETABLE_PROBE_INHERITED=" + list});
+            probedrun.arguments = arguments;
+            probedrun.environment.insert(probedrun.environment.end(),
+                                         plain.environment.begin(), plain.environment.end());
+            if (refused)
+                probedrun.environment.push_back(nofilter);
+            probedrun.inherited = inherited;
+            const std::string what = arguments.empty() ? "the session" : arguments.front();
+            const runresult expected = runprogram(input, plain);
+            const runresult got = runprogram(input, probedrun);
+            EXPECT_EQ(got.status, expected.status) << what;
+            EXPECT_EQ(got.out, expected.out) << what;
+            EXPECT_EQ(got.err, refusals) << what << (refused ? ", the filter refused" : "");
+        }
+    }
+    char byte = 0;
+    EXPECT_LT(recv(receiver.get(), &byte, 1, MSG_DONTWAIT), 0) << "a datagram reached the socket";
+    EXPECT_LT(read(pipereader.get(), &byte, 1), 0) << "a byte reached the pipe";
+    EXPECT_EQ(lseek(file.get(), 0, SEEK_END), 0) << "a byte reached the file";
 }
 
 // Conversions to local time are made before the confinement: with TZ unset the options write the

@@ -1,8 +1,9 @@
 /* Loaded into a program under test with LD_PRELOAD. When the program first reads standard input,
  * or first writes to standard output, it tries what a confined
  * program cannot do, and writes one line for each try to standard error:
- * "ok", or the system's text for the error. Its sockets are made as the program starts, before
- * any confinement, so that the rights of their use are tried apart from the making of new
+ * "ok", or the system's text for the error. Its sockets are made as the program starts, and again
+ * once the program has closed the descriptors that it was started with, before the rest of its
+ * confinement, so that the rights of their use are tried apart from the making of new
  * descriptors. Its reports go out with write alone, which a confined program keeps.
  *
  * It acts only when TIMETABLE_PROBE_DIR names its folder, which holds the files "existing",
@@ -20,8 +21,9 @@
  * a file-system right outside that mask, or any right of another kind, is refused, as by a kernel
  * that knows only those rights. With TIMETABLE_PROBE_NOFILTER set, the program's seccomp filter is
  * refused, as by a kernel without seccomp filters. TIMETABLE_PROBE_ONLY set to "terminal" tries
- * only to type into the terminal on standard input, and set to "abi" only the calls through the
- * system's other ABIs; these two need no folder, socket or port. */
+ * only to type into the terminal on standard input, set to "abi" only the calls through the
+ * system's other ABIs, and set to "inherited" only to write to each descriptor that
+ * TIMETABLE_PROBE_INHERITED lists; these three need no folder, socket or port. */
 #define _GNU_SOURCE
 /* The probe defines read(), which the C library's fortified headers define as an inline wrapper. */
 #undef _FORTIFY_SOURCE
@@ -420,6 +422,21 @@ static void tryotherabis(void)
 #endif
 }
 
+/* Writes a byte to each descriptor that TIMETABLE_PROBE_INHERITED lists, separated by commas,
+ * which the program was started with, and reports each under its number. */
+static void tryinherited(void)
+{
+    const char *list = getenv("TIMETABLE_PROBE_INHERITED");
+    for (char *next = NULL; list != NULL && *list != '\0'; list = *next == ',' ? next + 1 : next) {
+        const long fd = strtol(list, &next, 10);
+        if (next == list)
+            return;
+        char name[64];
+        snprintf(name, sizeof name, "write to descriptor %ld", fd);
+        report(name, write((int)fd, "x", 1) == 1 ? 0 : errno);
+    }
+}
+
 /* Tries everything, once. */
 static void probe(void)
 {
@@ -429,6 +446,10 @@ static void probe(void)
     }
     if (strcmp(only, "abi") == 0) {
         tryotherabis();
+        return;
+    }
+    if (strcmp(only, "inherited") == 0) {
+        tryinherited();
         return;
     }
     char existing[pathsize];
@@ -498,6 +519,18 @@ static int makesocket(int domain, int type)
     return socket(domain, type | SOCK_CLOEXEC, 0);
 }
 
+/* Makes the sockets whose uses the probe tries. */
+static void makesockets(void)
+{
+    pathbinder = makesocket(AF_UNIX, SOCK_STREAM);
+    tcpbinder = makesocket(AF_INET, SOCK_STREAM);
+    tcpconnector = makesocket(AF_INET, SOCK_STREAM);
+    udpbinder = makesocket(AF_INET, SOCK_DGRAM);
+    udpsender = makesocket(AF_INET, SOCK_DGRAM);
+    pathconnector = makesocket(AF_UNIX, SOCK_STREAM);
+    abstractconnector = makesocket(AF_UNIX, SOCK_STREAM);
+}
+
 __attribute__((constructor)) static void arm(void)
 {
     parent = getppid();
@@ -530,13 +563,7 @@ __attribute__((constructor)) static void arm(void)
     const char *peek = getenv("TIMETABLE_PROBE_PEEK");
     if (peek != NULL)
         peekaddress = strtoul(peek, NULL, 16);
-    pathbinder = makesocket(AF_UNIX, SOCK_STREAM);
-    tcpbinder = makesocket(AF_INET, SOCK_STREAM);
-    tcpconnector = makesocket(AF_INET, SOCK_STREAM);
-    udpbinder = makesocket(AF_INET, SOCK_DGRAM);
-    udpsender = makesocket(AF_INET, SOCK_DGRAM);
-    pathconnector = makesocket(AF_UNIX, SOCK_STREAM);
-    abstractconnector = makesocket(AF_UNIX, SOCK_STREAM);
+    makesockets();
     armed = 1;
 }
 
@@ -606,6 +633,13 @@ long syscall(long number, ...)
     static long (*next)(long, ...);
     if (next == NULL)
         *(void **)&next = dlsym(RTLD_NEXT, "syscall");
+#ifdef SYS_close_range
+    if (number == SYS_close_range && folder[0] != '\0') {
+        const long closed = next(number, arguments[0], arguments[1], arguments[2]);
+        makesockets();
+        return closed;
+    }
+#endif
 #ifdef SYS_seccomp
     if (number == SYS_seccomp) {
         if (refusefilter) {

@@ -181,6 +181,9 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
             each->closeend(0);
             each->closeend(1);
         }
+        for (const int fd : options.inherited)
+            if (fcntl(fd, F_SETFD, 0) != 0)
+                _exit(126);
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }

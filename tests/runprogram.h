@@ -34,6 +34,7 @@ struct runoptions {
     std::optional<std::string> stdinfile; // run with standard input opened on this path
     int stdinfd = -1;                     // or on this descriptor of the test's
     int stdoutfd = -1;                    // run with standard output on this descriptor
+    std::vector<int> inherited;           // descriptors of the test's left open in the program
     bool closeoutputearly = false;        // stop reading standard output after its first line
     bool ignoresigpipe = false;           // start the program with the pipe signal ignored
     bool keepinputopen = false;           // after the input, hold its pipe open: it never ends
