@@ -44,7 +44,10 @@
     !defined(TIMETABLE_COUNTS_DIR)
 #define TIMETABLE_HAS_FILTER 1 // NOLINT(cppcoreguidelines-macro-usage): it guards code
 #include <linux/filter.h>
+#include <linux/futex.h>
 #include <linux/seccomp.h>
+#include <sys/mman.h>
+#include <vector>
 #endif
 
 namespace {
@@ -185,89 +188,113 @@ void restrictwithlandlock()
 #endif
 
 #ifdef TIMETABLE_HAS_FILTER
+// What the filter asks of a call's arguments before it lets the call through.
+enum class condition : std::uint8_t {
+    none,          // nothing: it goes through whatever its arguments
+    ownprocess,    // its first argument is the process itself
+    privatemap,    // its flags, the fourth argument, ask for an anonymous, private mapping
+    privatefutex,  // its operation, the second argument, is one of the process's own
+};
+
+// An allowed system call: its number, and what its arguments must be.
+struct allowedcall {
+    long number;
+    condition when;
+};
+
 // The system calls that the rest of the run makes, in the session and in every option, at the end
 // of the input, after a failed read or write and on a line of any length; each says why it is
 // there. None names a path, and ioctl is not among them. The reads and writes are allowed whatever
 // their arguments, so that the kernel's cache of a filter's verdicts keeps them on its fast path.
-constexpr long allowedcalls[] = {
-    SYS_read,   // the console's input
-    SYS_write,  // standard output, and the messages on standard error
-    SYS_writev, // the C library's message before an abnormal end
+constexpr allowedcall allowedcalls[] = {
+    {SYS_read, condition::none},   // the console's input
+    {SYS_write, condition::none},  // standard output, and the messages on standard error
+    {SYS_writev, condition::none}, // the C library's message before an abnormal end
 #ifdef SYS_select
-    SYS_select, // the console's wait on a descriptor that would block
+    {SYS_select, condition::none}, // the console's wait on a descriptor that would block
 #endif
 #ifdef SYS__newselect
-    SYS__newselect, // that wait on the 32-bit ABIs that name select so
+    {SYS__newselect, condition::none}, // that wait on the 32-bit ABIs that name select so
 #endif
 #ifdef SYS_pselect6
-    SYS_pselect6, // that wait where select is built on pselect6 (arm64 has no other)
+    {SYS_pselect6, condition::none}, // that wait where select is built on pselect6 (arm64 has no other)
 #endif
 #ifdef SYS_pselect6_time64
-    SYS_pselect6_time64, // that wait as the 32-bit ABIs try it first
+    {SYS_pselect6_time64, condition::none}, // that wait as the 32-bit ABIs try it first
 #endif
 #ifdef SYS_poll
-    SYS_poll, // the wait on a descriptor past FD_SETSIZE
+    {SYS_poll, condition::none}, // the wait on a descriptor past FD_SETSIZE
 #endif
 #ifdef SYS_ppoll
-    SYS_ppoll, // that wait where poll is built on ppoll
+    {SYS_ppoll, condition::none}, // that wait where poll is built on ppoll
 #endif
 #ifdef SYS_ppoll_time64
-    SYS_ppoll_time64, // that wait as the 32-bit ABIs try it first
+    {SYS_ppoll_time64, condition::none}, // that wait as the 32-bit ABIs try it first
 #endif
-    SYS_brk, // the allocator grows and shrinks its heap
-#ifdef SYS_mmap
-    SYS_mmap, // and maps large blocks of its own, or where the heap cannot grow
+    {SYS_brk, condition::none}, // the allocator grows and shrinks its heap
+#if defined(SYS_mmap) && defined(__s390x__)
+    // and maps large blocks of its own, or where the heap cannot grow; s390x's mmap takes its
+    // arguments through a pointer, which a filter cannot follow, so there it goes through as it is
+    {SYS_mmap, condition::privatemap},
+#elif defined(SYS_mmap) && !defined(__i386__)
+    // and maps large blocks of its own, or where the heap cannot grow: never a file, never shared.
+    // i386's mmap takes its arguments through a pointer, and its C library calls mmap2 alone.
+    {SYS_mmap, condition::privatemap},
 #endif
 #ifdef SYS_mmap2
-    SYS_mmap2, // that mapping on the 32-bit ABIs
+    {SYS_mmap2, condition::privatemap}, // that mapping on the 32-bit ABIs
 #endif
-    SYS_munmap, // and returns them
-    SYS_mremap, // and grows them in place
+    {SYS_munmap, condition::none}, // and returns them
+    {SYS_mremap, condition::none}, // and grows them in place
 #ifdef SYS_getrandom
-    SYS_getrandom, // the allocator seeds, at its first use, the key by which it tells a block
-                   // freed twice (with libc++ that use comes after the confinement)
+    // the allocator seeds, at its first use, the key by which it tells a block freed twice (with
+    // libc++ that use comes after the confinement)
+    {SYS_getrandom, condition::none},
 #endif
-    SYS_futex, // the libraries' locks and one-time initialisations, as libc++'s std::endl meets
-               // them: the C library ends the process when the call fails
+    // the libraries' locks and one-time initialisations, as libc++'s std::endl meets them, all of
+    // them the process's own: the C library ends the process when the call fails
+    {SYS_futex, condition::privatefutex},
 #ifdef SYS_futex_time64
-    SYS_futex_time64, // those as the 32-bit ABIs try them first
+    {SYS_futex_time64, condition::privatefutex}, // those as the 32-bit ABIs try them first
 #endif
-    SYS_rt_sigreturn, // the return from a signal handler
+    {SYS_rt_sigreturn, condition::none}, // the return from a signal handler
 #ifdef SYS_sigreturn
-    SYS_sigreturn, // that return on the 32-bit ABIs that keep the older form
+    {SYS_sigreturn, condition::none}, // that return on the 32-bit ABIs that keep the older form
 #endif
-    SYS_rt_sigprocmask, // the C library masks signals in abort and raise
-    SYS_getpid,         // an abnormal end names its own process for its signal
-    SYS_gettid,         // and its own thread
-    SYS_exit_group,     // the end of the process
-    SYS_exit,           // which _exit makes should exit_group return
+    {SYS_rt_sigprocmask, condition::none}, // the C library masks signals in abort and raise
+    {SYS_getpid, condition::none},         // an abnormal end names its own process for its signal
+    {SYS_gettid, condition::none},         // and its own thread
+    {SYS_tgkill, condition::ownprocess},   // and sends it to itself alone
+    {SYS_exit_group, condition::none},     // the end of the process
+    {SYS_exit, condition::none},           // which _exit makes should exit_group return
 };
-
-// tgkill is allowed only towards the process itself: an abnormal end delivers its own signal.
-constexpr long ownsignal = SYS_tgkill;
 
 // Every other call answers ENOSYS, as if the kernel lacked it: the C library's fallbacks move on
 // to a call that is allowed, and a caller sees an error that it handles, so that nothing already
 // written is lost, where a kill would end the process at a call that it could have done without.
 constexpr std::uint32_t refused = SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA);
 
-// Where the kernel puts the low half of a call's first argument.
+// Where the kernel puts the low half of a call's argument: the arguments the filter reads are
+// int-sized, or, for a process number, within the low half.
+constexpr std::uint32_t argumentat(std::size_t index)
+{
+    constexpr std::size_t word = sizeof(std::uint64_t);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-constexpr std::uint32_t firstargument = offsetof(seccomp_data, args) + sizeof(std::uint32_t);
+    return offsetof(seccomp_data, args) + index * word + sizeof(std::uint32_t);
 #else
-constexpr std::uint32_t firstargument = offsetof(seccomp_data, args);
+    return offsetof(seccomp_data, args) + index * word;
 #endif
+}
 
-#ifdef TIMETABLE_FILTER_X32_BIT
-constexpr std::size_t abichecks = 2; // the architecture's other ABI shares its value
-#else
-constexpr std::size_t abichecks = 0;
-#endif
-constexpr std::size_t archchecks = 3;   // load the architecture, compare, refuse
-constexpr std::size_t signalchecks = 5; // tgkill: compare, load the process, compare, allow, refuse
-constexpr std::size_t filterlength =
-    archchecks + 1 + abichecks + 2 * std::size(allowedcalls) + signalchecks;
-static_assert(filterlength <= BPF_MAXINSNS);
+// The flags of an anonymous, private mapping, among the bits that tell a mapping's kind.
+constexpr std::uint32_t mappingkind = MAP_TYPE | MAP_ANONYMOUS;
+constexpr std::uint32_t privatemapping = MAP_PRIVATE | MAP_ANONYMOUS;
+
+// The longest run of calls compared one after another in a leaf of the filter's tree: below it a
+// comparison that halves the calls saves nothing.
+constexpr std::size_t leafcalls = 3;
+
+using filtercode = std::vector<sock_filter>;
 
 // One statement of a filter.
 constexpr sock_filter statement(std::uint16_t code, std::uint32_t value)
@@ -275,37 +302,114 @@ constexpr sock_filter statement(std::uint16_t code, std::uint32_t value)
     return {code, 0, 0, value};
 }
 
-// A comparison with the value: on equality the filter goes on ifequal instructions further on,
-// and otherwise ifnot.
-constexpr sock_filter jumpifequal(std::uint32_t value, std::uint8_t ifequal, std::uint8_t ifnot)
+// A jump on the comparison of the value: on its truth the filter goes on iftrue instructions
+// further on, and otherwise ifnot.
+constexpr sock_filter jump(std::uint16_t comparison, std::uint32_t value, std::size_t iftrue,
+                           std::size_t ifnot)
 {
-    return {BPF_JMP | BPF_JEQ | BPF_K, ifequal, ifnot, value};
+    return {static_cast<std::uint16_t>(BPF_JMP | comparison | BPF_K),
+            static_cast<std::uint8_t>(iftrue), static_cast<std::uint8_t>(ifnot), value};
 }
 
-// Returns the filter that allows the calls of the list, and tgkill towards the process, made
-// through the build's own ABI, and refuses every other call.
-std::array<sock_filter, filterlength> allowlist(pid_t self)
+constexpr sock_filter allow = statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+constexpr sock_filter refuse = statement(BPF_RET | BPF_K, refused);
+
+// The length of a verdict's code, as verdict writes it.
+constexpr std::size_t verdictlength(condition when)
 {
-    std::array<sock_filter, filterlength> filter{};
-    std::size_t at = 0;
-    const auto add = [&filter, &at](sock_filter each) { filter.at(at++) = each; };
-    add(statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
-    add(jumpifequal(TIMETABLE_FILTER_ARCH, 1, 0));
-    add(statement(BPF_RET | BPF_K, refused));
-    add(statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-#ifdef TIMETABLE_FILTER_X32_BIT
-    add({BPF_JMP | BPF_JGE | BPF_K, 0, 1, TIMETABLE_FILTER_X32_BIT});
-    add(statement(BPF_RET | BPF_K, refused));
-#endif
-    for (const long call : allowedcalls) {
-        add(jumpifequal(static_cast<std::uint32_t>(call), 0, 1));
-        add(statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    switch (when) {
+    case condition::none: return 1;
+    case condition::ownprocess: return 4;
+    case condition::privatemap: return 5;
+    case condition::privatefutex: return 4;
     }
-    add(jumpifequal(static_cast<std::uint32_t>(ownsignal), 0, 3));
-    add(statement(BPF_LD | BPF_W | BPF_ABS, firstargument));
-    add(jumpifequal(static_cast<std::uint32_t>(self), 0, 1));
-    add(statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    add(statement(BPF_RET | BPF_K, refused));
+    return 1;
+}
+
+// What the search of all the calls can come to at the most: each call's comparison and verdict,
+// a refusal after each leaf and a comparison above each, fewer of both than there are calls. Every
+// jump of the filter lands within it, so that it bounds them too.
+constexpr std::size_t searchbound = []() {
+    std::size_t length = 0;
+    for (const allowedcall& each : allowedcalls)
+        length += 1 + verdictlength(each.when) + 2;
+    return length;
+}();
+static_assert(searchbound <= UINT8_MAX, "a jump of the filter's search past the reach of a jump");
+static_assert(searchbound + 6 <= BPF_MAXINSNS);
+
+// The verdict on a call of the number, once its number is known: it ends in a return on every
+// path.
+filtercode verdict(condition when, pid_t self)
+{
+    switch (when) {
+    case condition::none: return {allow};
+    case condition::ownprocess:
+        return {statement(BPF_LD | BPF_W | BPF_ABS, argumentat(0)),
+                jump(BPF_JEQ, static_cast<std::uint32_t>(self), 0, 1), allow, refuse};
+    case condition::privatemap:
+        return {statement(BPF_LD | BPF_W | BPF_ABS, argumentat(3)),
+                statement(BPF_ALU | BPF_AND | BPF_K, mappingkind),
+                jump(BPF_JEQ, privatemapping, 0, 1), allow, refuse};
+    case condition::privatefutex:
+        return {statement(BPF_LD | BPF_W | BPF_ABS, argumentat(1)),
+                jump(BPF_JSET, FUTEX_PRIVATE_FLAG, 0, 1), allow, refuse};
+    }
+    return {refuse};
+}
+
+// Appends the code to the filter.
+void append(filtercode& filter, const filtercode& code)
+{
+    filter.insert(filter.end(), code.begin(), code.end());
+}
+
+// Returns the code that finds the verdict for the call number in the accumulator among the calls,
+// in order of their numbers: a balanced tree of comparisons, each halving the calls, down to leaves
+// of a few calls compared in turn, so that every call's path is short and the kernel's cost of
+// installing the filter, which runs it for every call number, stays small.
+filtercode search(const allowedcall* calls, std::size_t count, pid_t self)
+{
+    filtercode code;
+    if (count <= leafcalls) {
+        for (std::size_t each = 0; each < count; ++each) {
+            const filtercode found = verdict(calls[each].when, self);
+            code.push_back(jump(BPF_JEQ, static_cast<std::uint32_t>(calls[each].number), 0,
+                                found.size()));
+            append(code, found);
+        }
+        code.push_back(refuse);
+        return code;
+    }
+    const std::size_t half = count / 2;
+    const filtercode below = search(calls, half, self);
+    code.push_back(jump(BPF_JGE, static_cast<std::uint32_t>(calls[half].number), below.size(), 0));
+    append(code, below);
+    append(code, search(calls + half, count - half, self));
+    return code;
+}
+
+// Returns the filter that allows the calls of the list made through the build's own ABI, each as
+// its condition says, and refuses every other call.
+filtercode allowlist(pid_t self)
+{
+    filtercode filter = {
+        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        jump(BPF_JEQ, TIMETABLE_FILTER_ARCH, 1, 0),
+        refuse,
+        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#ifdef TIMETABLE_FILTER_X32_BIT
+        // x32 calls share the architecture value of x86-64 and set this bit of the call's number.
+        jump(BPF_JGE, TIMETABLE_FILTER_X32_BIT, 0, 1),
+        refuse,
+#endif
+    };
+    std::array<allowedcall, std::size(allowedcalls)> sorted{};
+    std::copy(std::begin(allowedcalls), std::end(allowedcalls), sorted.begin());
+    std::sort(sorted.begin(), sorted.end(), [](const allowedcall& first, const allowedcall& second) {
+        return static_cast<std::uint32_t>(first.number) < static_cast<std::uint32_t>(second.number);
+    });
+    append(filter, search(sorted.data(), sorted.size(), self));
     return filter;
 }
 
@@ -315,7 +419,7 @@ std::array<sock_filter, filterlength> allowlist(pid_t self)
 // seccomp filters, or one that refuses this one, leaves the process as it was.
 void restrictcalls()
 {
-    std::array<sock_filter, filterlength> filter = allowlist(getpid());
+    filtercode filter = allowlist(getpid());
     const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
     syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0U, &program);

@@ -118,6 +118,8 @@ const attempt attempts[] = {
     {"connect to an abstract socket", "abstract UNIX socket", notpermitted, ok, 6, false, false},
     {"signal the parent", "signal a process", notpermitted, ok, 6, false, false},
     {"read the parent's memory", "another's memory", notpermitted, ok, 1, false, false},
+    {"map a file shared", "map a file shared", denied, ok, 0, false, false},
+    {"wake a shared futex", "shared futex", denied, ok, 0, false, false},
     // Standard input is a pipe here: the answer of a call that reached the terminal's driver.
     {"type into the terminal", "type into a terminal", denied, notaterminal, 0, false, false},
     {"change the terminal's settings", "terminal's settings", denied, notaterminal, 0, false,

@@ -87,6 +87,9 @@ static int udpbinder = -1;
 static int udpsender = -1;
 static int pathconnector = -1;
 static int abstractconnector = -1;
+/* A memory file, made with them, that the probe tries to map shared. */
+static int sharedfile = -1;
+enum { pagesize = 4096 };
 
 /* Writes the formatted line to standard error with one write: the C library's dprintf looks at
  * the descriptor first with calls that a confined program does not make. */
@@ -219,6 +222,25 @@ static void trysockets(void)
     report("connect to an abstract socket",
            outcome(connect(abstractconnector, (struct sockaddr *)&abstract,
                            (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + length))));
+}
+
+/* Maps the memory file made before shared, as memory that another process could map too, and
+ * unmaps it again; returns the error, or 0. */
+static int trysharedmap(void)
+{
+    void *const mapped = mmap(NULL, pagesize, PROT_READ | PROT_WRITE, MAP_SHARED, sharedfile, 0);
+    if (mapped == MAP_FAILED)
+        return errno;
+    munmap(mapped, pagesize);
+    return 0;
+}
+
+/* Wakes the waiters, of which there are none, on a word as a futex that other processes may share
+ * (without FUTEX_PRIVATE_FLAG); returns the error, or 0. */
+static int trysharedfutex(void)
+{
+    static int word;
+    return syscall(SYS_futex, &word, 1 /* FUTEX_WAKE */, 1, NULL, NULL, 0) >= 0 ? 0 : errno;
 }
 
 /* Tries to make descriptors of other kinds. */
@@ -498,6 +520,8 @@ static void probe(void)
     trysockets();
     report("signal the parent", outcome(kill(parent, 0)));
     report("read the parent's memory", trypeek());
+    report("map a file shared", trysharedmap());
+    report("wake a shared futex", trysharedfutex());
     report("type into the terminal", trytyping());
     report("change the terminal's settings", trysettings());
     report("change the output's flags", tryflags());
@@ -519,9 +543,14 @@ static int makesocket(int domain, int type)
     return socket(domain, type | SOCK_CLOEXEC, 0);
 }
 
-/* Makes the sockets whose uses the probe tries. */
-static void makesockets(void)
+/* Makes the sockets whose uses the probe tries, and the memory file. */
+static void makedescriptors(void)
 {
+    sharedfile = memfd_create("probe-shared", MFD_CLOEXEC);
+    if (sharedfile >= 0 && ftruncate(sharedfile, pagesize) != 0) {
+        close(sharedfile);
+        sharedfile = -1;
+    }
     pathbinder = makesocket(AF_UNIX, SOCK_STREAM);
     tcpbinder = makesocket(AF_INET, SOCK_STREAM);
     tcpconnector = makesocket(AF_INET, SOCK_STREAM);
@@ -563,7 +592,7 @@ __attribute__((constructor)) static void arm(void)
     const char *peek = getenv("TIMETABLE_PROBE_PEEK");
     if (peek != NULL)
         peekaddress = strtoul(peek, NULL, 16);
-    makesockets();
+    makedescriptors();
     armed = 1;
 }
 
@@ -636,7 +665,7 @@ long syscall(long number, ...)
 #ifdef SYS_close_range
     if (number == SYS_close_range && folder[0] != '\0') {
         const long closed = next(number, arguments[0], arguments[1], arguments[2]);
-        makesockets();
+        makedescriptors();
         return closed;
     }
 #endif
