@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -720,6 +721,63 @@ TEST(Day, NamesTheDayOfTheDatesRow)
     EXPECT_EQ(dayrowof(ymd(1, 1, 1)), 0) << "a Monday";
 }
 
+// A copy of a text that ends where a page that can be neither read nor written begins, so that
+// any read past its end faults, in every build.
+class guardedtext {
+  public:
+    explicit guardedtext(std::string_view text)
+        : page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
+          mapped(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
+                      0))
+    {
+        if (mapped == MAP_FAILED || text.size() > page ||
+            mprotect(static_cast<char*>(mapped) + page, page, PROT_NONE) != 0)
+            throw std::runtime_error("cannot map a guarded page");
+        char* const start = static_cast<char*>(mapped) + page - text.size();
+        std::memcpy(start, text.data(), text.size());
+        held = {start, text.size()};
+    }
+    guardedtext(const guardedtext&) = delete;
+    guardedtext& operator=(const guardedtext&) = delete;
+    guardedtext(guardedtext&&) = delete;
+    guardedtext& operator=(guardedtext&&) = delete;
+    ~guardedtext()
+    {
+        munmap(mapped, 2 * page);
+    }
+    [[nodiscard]] std::string_view view() const
+    {
+        return held;
+    }
+
+  private:
+    std::size_t page;
+    void* mapped;
+    std::string_view held;
+};
+
+// The texts that end in the middle of what their readers look at in pairs (a line end, a
+// backslash, a character's bytes) are read to their last byte and no further.
+TEST(GuardedText, NoReaderLooksPastTheEnd)
+{
+    const std::pair<std::string_view, std::string_view> icstexts[] = {
+        {"ends in CR\r", "ends in CR\\n"},
+        {"ends in CR LF\r\n", "ends in CR LF\\n"},
+        {"\r", "\\n"},
+        {"a\\", "a\\\\"},
+        {"caf\xc3", "caf\xc3"},
+    };
+    for (const auto& [text, written] : icstexts)
+        EXPECT_EQ(icstext(guardedtext(text).view()), written);
+    const std::pair<std::string_view, std::string_view> shown[] = {
+        {"a\xc3", "a\\303"},
+        {"\xe2\x82", "\\342\\202"},
+        {"x\\", "x\\\\"},
+    };
+    for (const auto& [text, written] : shown)
+        EXPECT_EQ(visible(guardedtext(text).view()), written);
+}
+
 TEST(IcsText, EscapesWhatTheTextValuesEscape)
 {
     EXPECT_EQ(icstext("CH 117"), "CH 117");
@@ -734,6 +792,7 @@ TEST(IcsText, EscapesWhatTheTextValuesEscape)
     EXPECT_EQ(icstext("a\x1f b\x20"), "a b ") << "the unit separator is the last control byte";
     EXPECT_EQ(icstext("ends in CR\r"), "ends in CR\\n") << "nothing is read past the end";
     EXPECT_EQ(icstext(std::string_view("a\rb", 2)), "a\\n");
+    EXPECT_EQ(icstext("entry\r\n"), "entry\\n") << "a CR LF that ends the text is one line end";
 }
 
 TEST(Visible, ShowsControlBytesInOctalAndTheRestAsItIs)
@@ -1087,6 +1146,62 @@ TEST_F(FullDevice, AFailedFlushOfTextWithoutALineEndFailsTheStream)
     EXPECT_TRUE(out.good()) << "nothing has been written yet";
     out.flush();
     EXPECT_TRUE(out.bad());
+}
+
+// The console's output with its handling of a character put into a full block in reach.
+class exposedoutput : public consoleoutput {
+  public:
+    using consoleoutput::consoleoutput;
+    using consoleoutput::overflow;
+};
+
+TEST_F(ConsoleBuffersOnAPipe, ACharacterPutIntoAFullBlockWritesTheBlockAndWaitsAlone)
+{
+    const std::string full(consoleblock, 'x');
+    {
+        exposedoutput buffer(ends[1]);
+        std::ostream out(&buffer);
+        writetext(out, full);
+        EXPECT_EQ(pending(ends[0]), "") << "an unended text waits in the block";
+        EXPECT_EQ(buffer.sputc('y'), 'y');
+        EXPECT_EQ(pending(ends[0]), full) << "the full block goes out first, the character waits";
+        EXPECT_FALSE(exposedoutput::traits_type::eq_int_type(
+            buffer.overflow(exposedoutput::traits_type::eof()), exposedoutput::traits_type::eof()))
+            << "an overflow without a character writes what waits and succeeds";
+        EXPECT_EQ(pending(ends[0]), "y");
+        EXPECT_EQ(buffer.sputc('z'), 'z');
+    }
+    closeend(1);
+    EXPECT_EQ(readall(ends[0]), "z");
+}
+
+TEST_F(FullDevice, ACharacterPutIntoAFullBlockFailsWithTheBlocksWrite)
+{
+    exposedoutput buffer(fd);
+    std::ostream out(&buffer);
+    writetext(out, std::string(consoleblock, 'x'));
+    EXPECT_TRUE(out.good()) << "nothing has been written yet";
+    EXPECT_TRUE(exposedoutput::traits_type::eq_int_type(buffer.sputc('y'),
+                                                        exposedoutput::traits_type::eof()));
+    writetext(out, "prompt");
+    EXPECT_TRUE(exposedoutput::traits_type::eq_int_type(
+        buffer.overflow(exposedoutput::traits_type::eof()), exposedoutput::traits_type::eof()))
+        << "an overflow without a character fails where writing what waits fails";
+}
+
+// A memory output keeps each character put into it, and nothing for the end of the file.
+TEST(MemoryOutput, KeepsEachCharacterPutAndNothingForTheEnd)
+{
+    class exposedmemory : public memoryoutput {
+      public:
+        using memoryoutput::overflow;
+    } buffer;
+    EXPECT_EQ(buffer.sputc('a'), 'a');
+    EXPECT_EQ(buffer.sputc('\n'), '\n');
+    EXPECT_FALSE(exposedmemory::traits_type::eq_int_type(
+        buffer.overflow(exposedmemory::traits_type::eof()), exposedmemory::traits_type::eof()));
+    EXPECT_EQ(buffer.sputn("bc", 2), 2);
+    EXPECT_EQ(buffer.text(), "a\nbc");
 }
 
 TEST_F(ConsoleBuffersOnAPipe, ALineEndThatMeetsAFullBlockIsWrittenAfterIt)

@@ -1,5 +1,5 @@
-// A table of one row whose code is CODE, checked as the edit's tables are. It must build only while
-// the code fits the field of a code line.
+// A table of one row whose code is CODE, or with OTHERS of rows before it that fit, checked as the
+// edit's tables are. It must build only while every code fits the field of a code line.
 #include <string_view>
 
 #include "services.h"
@@ -10,7 +10,10 @@ struct row {
     std::string_view code;
 };
 
-constexpr row table[] = {{CODE}};
+#ifndef OTHERS
+#define OTHERS
+#endif
+constexpr row table[] = {OTHERS{CODE}};
 static_assert(codesfit(table), "a code too long to type");
 
 } // namespace
