@@ -434,13 +434,14 @@ step takelong(reading& state, const std::vector<std::string_view>& arguments, st
         return step::answered;
     }
     bool& seen = state.given[static_cast<std::size_t>(option->id)];
+    // A missing value is told first, as getopt_long tells it before its caller sees the option.
     std::string refusal;
-    if (takesbatch(*option) && state.chosen != nullptr)
+    if (!joined && i + 1 == arguments.size())
+        refusal = full + " needs " + std::string(option->needs);
+    else if (takesbatch(*option) && state.chosen != nullptr)
         refusal = "only one of " + names(takesbatch) + " may be given, once";
     else if (seen)
         refusal = full + " may be given only once";
-    else if (!joined && i + 1 == arguments.size())
-        refusal = full + " needs " + std::string(option->needs);
     if (!refusal.empty()) {
         misuse(err, refusal);
         return step::refused;

@@ -802,6 +802,23 @@ const std::vector<argumentcase> argumentcases = {
      "",
      2,
      misuse("only one of --week, --ics, --courses, --find, --day and --next may be given, once")},
+    // As getopt_long does, a value missing at the end is told before that the option may not
+    // stand there again.
+    {"a second answer at the end without its value",
+     {"--day=D3", "--ics"},
+     "",
+     2,
+     misuse("--ics needs a BATCH")},
+    {"a second --from at the end without its value",
+     {"--ics", "D1", "--from", "2027-01-04", "--from"},
+     "",
+     2,
+     misuse("--from needs a date YYYY-MM-DD")},
+    {"a second --days at the end without its value",
+     {"--day", "D1", "--days", "2", "--days"},
+     "",
+     2,
+     misuse("--days needs a number N")},
 };
 
 class Arguments : public ::testing::TestWithParam<argumentcase> {};
