@@ -117,6 +117,7 @@ const attempt attempts[] = {
      false},
     {"connect to an abstract socket", "abstract UNIX socket", notpermitted, ok, 6, false, false},
     {"signal the parent", "signal a process", notpermitted, ok, 6, false, false},
+    {"signal the parent's thread", "signal a process", notpermitted, ok, 6, false, false},
     {"read the parent's memory", "another's memory", notpermitted, ok, 1, false, false},
     {"map a file shared", "map a file shared", denied, ok, 0, false, false},
     {"wake a shared futex", "shared futex", denied, ok, 0, false, false},
@@ -450,6 +451,24 @@ runoptions withprobe(std::vector<std::string> environment)
     options.environment = std::move(environment);
     options.environment.push_back(std::string("LD_PRELOAD=") + PROBE);
     return options;
+}
+
+// An abnormal end once confined ends by its own signal, which the program may still send itself
+// alone, with the filter and without it.
+TEST(ConfinedAbort, EndsByItsOwnSignal)
+{
+    for (const bool refused : {false, true}) {
+        runoptions options = withprobe({"TIMETABLE_PROBE_ONLY=abort"});
+        if (refused)
+            options.environment.push_back(nofilter);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{}, std::vector<std::string>{"--week", "D1"}}) {
+            options.arguments = arguments;
+            const runresult got = runprogram("", options);
+            EXPECT_EQ(got.signal, SIGABRT) << (refused ? "the filter refused" : "filtered");
+            EXPECT_EQ(got.out, "");
+        }
+    }
 }
 
 // A descriptor of the test's, closed when it goes.

@@ -474,6 +474,8 @@ static void probe(void)
         tryinherited();
         return;
     }
+    if (strcmp(only, "abort") == 0)
+        abort();
     char existing[pathsize];
     char another[pathsize];
     char path[pathsize];
@@ -519,6 +521,8 @@ static void probe(void)
 
     trysockets();
     report("signal the parent", outcome(kill(parent, 0)));
+    report("signal the parent's thread",
+           syscall(SYS_tgkill, (long)parent, (long)parent, 0L) == 0 ? 0 : errno);
     report("read the parent's memory", trypeek());
     report("map a file shared", trysharedmap());
     report("wake a shared futex", trysharedfutex());

@@ -942,6 +942,45 @@ TEST(Arguments, InstantsPastThe32BitClockAreTheirOwn)
     }
 }
 
+// --next at the edges: the first and the last week of the years it reads, minutes that the local
+// clock skips or that no clock shows, a class whose end falls in a gap that crosses midnight, and
+// a zone whose offset holds seconds.
+TEST(Arguments, NextHoldsAtTheEdgesOfTheCalendarAndOfTheLocalClock)
+{
+    const struct {
+        const char* zone;
+        std::vector<std::string> arguments;
+        const char* out;
+        const char* misused; // what the misuse message says, or nothing
+    } cases[] = {
+        {"UTC", {"--next", "D1", "--at", "1970-01-01T00:00"},
+         "next\tThursday 1970-01-01\t09:30-10:30\tME 119\n", ""},
+        {"UTC", {"--next", "D1", "--at", "9999-01-04T08:00"},
+         "next\tMonday 9999-01-04\t09:30-10:30\tCH 117\n", ""},
+        // No class is left before the end of 9999, and no date past it is named.
+        {"UTC", {"--next", "D1", "--at", "9999-12-31T20:00"}, "no classes in the week\n", ""},
+        {"UTC", {"--next", "D1", "--at", "2027-01-04T08:60"}, "",
+         "--at takes a time YYYY-MM-DDTHH:MM from 1970 to 9999, not '2027-01-04T08:60'"},
+        {"Europe/Berlin", {"--next", "D1", "--at", "2027-03-28T02:05"}, "",
+         "--at 2027-03-28T02:05 is a time that the local clock does not show"},
+        // The clock jumps from 16:30 to 00:30 the next day: the class of 16:00 ends as it jumps.
+        {"AAA0BBB-8,M4.2.1/16:30,M10.5.0/3", {"--next", "D1", "--at", "2027-04-12T16:15"},
+         "now\tMonday 2027-04-12\t16:00-17:00\tCH\n", ""},
+        {"Africa/Monrovia", {"--next", "D3", "--at", "1972-01-06T12:00"},
+         "now\tThursday 1972-01-06\t11:30-12:30\tCH 107\n", ""},
+    };
+    for (const auto& each : cases) {
+        runoptions options;
+        options.arguments = each.arguments;
+        options.environment = {std::string("TZ=") + each.zone};
+        const runresult got = runprogram("", options);
+        const bool refused = *each.misused != '\0';
+        EXPECT_EQ(got.status, refused ? 2 : 0) << each.arguments[3];
+        EXPECT_EQ(got.out, each.out) << each.arguments[3];
+        EXPECT_EQ(got.err, refused ? misuse(each.misused) : "") << each.arguments[3];
+    }
+}
+
 // SOURCE_DATE_EPOCH, which the shells of build environments keep, is a build's timestamp: it
 // stamps an export, and today and now stay the clock's.
 TEST(Arguments, SourceDateEpochStampsAnExportAlone)
