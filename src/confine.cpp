@@ -190,10 +190,10 @@ void restrictwithlandlock()
 #ifdef TIMETABLE_HAS_FILTER
 // What the filter asks of a call's arguments before it lets the call through.
 enum class condition : std::uint8_t {
-    none,          // nothing: it goes through whatever its arguments
-    ownprocess,    // its first argument is the process itself
-    privatemap,    // its flags, the fourth argument, ask for an anonymous, private mapping
-    privatefutex,  // its operation, the second argument, is one of the process's own
+    none,         // nothing: it goes through whatever its arguments
+    ownprocess,   // its first argument is the process itself
+    privatemap,   // its flags, the fourth argument, ask for an anonymous, private mapping
+    privatefutex, // its operation, the second argument, is one of the process's own
 };
 
 // An allowed system call: its number, and what its arguments must be.
@@ -217,7 +217,8 @@ constexpr allowedcall allowedcalls[] = {
     {SYS__newselect, condition::none}, // that wait on the 32-bit ABIs that name select so
 #endif
 #ifdef SYS_pselect6
-    {SYS_pselect6, condition::none}, // that wait where select is built on pselect6 (arm64 has no other)
+    {SYS_pselect6,
+     condition::none}, // that wait where select is built on pselect6 (arm64 has no other)
 #endif
 #ifdef SYS_pselect6_time64
     {SYS_pselect6_time64, condition::none}, // that wait as the 32-bit ABIs try it first
@@ -374,8 +375,8 @@ filtercode search(const allowedcall* calls, std::size_t count, pid_t self)
     if (count <= leafcalls) {
         for (std::size_t each = 0; each < count; ++each) {
             const filtercode found = verdict(calls[each].when, self);
-            code.push_back(jump(BPF_JEQ, static_cast<std::uint32_t>(calls[each].number), 0,
-                                found.size()));
+            code.push_back(
+                jump(BPF_JEQ, static_cast<std::uint32_t>(calls[each].number), 0, found.size()));
             append(code, found);
         }
         code.push_back(refuse);
@@ -406,9 +407,11 @@ filtercode allowlist(pid_t self)
     };
     std::array<allowedcall, std::size(allowedcalls)> sorted{};
     std::copy(std::begin(allowedcalls), std::end(allowedcalls), sorted.begin());
-    std::sort(sorted.begin(), sorted.end(), [](const allowedcall& first, const allowedcall& second) {
-        return static_cast<std::uint32_t>(first.number) < static_cast<std::uint32_t>(second.number);
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const allowedcall& first, const allowedcall& second) {
+                  return static_cast<std::uint32_t>(first.number) <
+                         static_cast<std::uint32_t>(second.number);
+              });
     append(filter, search(sorted.data(), sorted.size(), self));
     return filter;
 }

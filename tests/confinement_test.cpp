@@ -474,7 +474,9 @@ TEST(ConfinedAbort, EndsByItsOwnSignal)
 // A descriptor of the test's, closed when it goes.
 class owneddescriptor {
   public:
-    explicit owneddescriptor(int opened) : fd(opened) {}
+    explicit owneddescriptor(int opened) : fd(opened)
+    {
+    }
     owneddescriptor(const owneddescriptor&) = delete;
     owneddescriptor& operator=(const owneddescriptor&) = delete;
     owneddescriptor(owneddescriptor&&) = delete;
@@ -555,8 +557,8 @@ TEST(ConfinedDescriptors, InheritedOnesAreClosedFirst)
             runoptions probedrun =
                 withprobe({"TIMETABLE_PROBE_ONLY=inherited", "TIMETABLE_PROBE_INHERITED=" + list});
             probedrun.arguments = arguments;
-            probedrun.environment.insert(probedrun.environment.end(),
-                                         plain.environment.begin(), plain.environment.end());
+            probedrun.environment.insert(probedrun.environment.end(), plain.environment.begin(),
+                                         plain.environment.end());
             if (refused)
                 probedrun.environment.push_back(nofilter);
             probedrun.inherited = inherited;
@@ -749,7 +751,8 @@ TEST(ConfinedABI, CallsThroughAnotherABIAreRefused)
 {
     const std::vector<otherabi> abis = otherabis();
     if (abis.empty()) {
-        std::cout << "skipped: the probe knows no other ABI that this architecture's code reaches\n";
+        std::cout
+            << "skipped: the probe knows no other ABI that this architecture's code reaches\n";
         GTEST_SKIP();
     }
     const runresult filtered = runprogram("", withprobe({"TIMETABLE_PROBE_ONLY=abi"}));

@@ -534,6 +534,32 @@ const std::vector<argumentcase> argumentcases = {
      2,
      "timetable: unexpected argument '" + std::string(62, 'x') +
          "' (cut to its first 62 bytes shown)\n" + usage},
+    // The cut steps over whole escapes, two bytes for a backslash and four for an octal one, and
+    // keeps what ends at the last byte shown.
+    {"an octal escape that ends at the last byte shown is kept",
+     {std::string(60, 'x') + "\x01yz"},
+     "",
+     2,
+     "timetable: unexpected argument '" + std::string(60, 'x') +
+         "\\001' (cut to its first 64 bytes shown)\n" + usage},
+    {"a doubled backslash that ends at the last byte shown is kept",
+     {std::string(62, 'x') + "\\yz"},
+     "",
+     2,
+     "timetable: unexpected argument '" + std::string(62, 'x') +
+         "\\\\' (cut to its first 64 bytes shown)\n" + usage},
+    {"a doubled backslash across the last byte shown is not cut",
+     {std::string(63, 'x') + "\\yz"},
+     "",
+     2,
+     "timetable: unexpected argument '" + std::string(63, 'x') +
+         "' (cut to its first 63 bytes shown)\n" + usage},
+    {"a character that ends at the last byte shown is kept",
+     {std::string(62, 'x') + "\xc3\xa9yz"},
+     "",
+     2,
+     "timetable: unexpected argument '" + std::string(62, 'x') +
+         "\xc3\xa9' (cut to its first 64 bytes shown)\n" + usage},
     {"an argument as long as the most shown is not cut",
      {std::string(64, 'x')},
      "",
@@ -919,9 +945,11 @@ TEST(Arguments, InstantsPastThe32BitClockAreTheirOwn)
         {{"--ics", "D1"}, "2200000000", "DTSTAMP:20390918T230640Z\r\n"},
         {{"--ics", "D1"}, "4294967296", "DTSTAMP:21060207T062816Z\r\n"},
         {{"--ics", "D1"}, "253402300799", "DTSTAMP:99991231T235959Z\r\n"},
-        {{"--next", "D2", "--at", "2040-01-02T10:00"}, nullptr,
+        {{"--next", "D2", "--at", "2040-01-02T10:00"},
+         nullptr,
          "now\tMonday 2040-01-02\t09:30-10:30\tPH 117\n"},
-        {{"--next", "D3", "--at", "9999-12-27T08:00"}, nullptr,
+        {{"--next", "D3", "--at", "9999-12-27T08:00"},
+         nullptr,
          "next\tMonday 9999-12-27\t08:30-09:30\tMA 105\n"},
     };
     for (const auto& each : cases) {
@@ -953,21 +981,33 @@ TEST(Arguments, NextHoldsAtTheEdgesOfTheCalendarAndOfTheLocalClock)
         const char* out;
         const char* misused; // what the misuse message says, or nothing
     } cases[] = {
-        {"UTC", {"--next", "D1", "--at", "1970-01-01T00:00"},
-         "next\tThursday 1970-01-01\t09:30-10:30\tME 119\n", ""},
-        {"UTC", {"--next", "D1", "--at", "9999-01-04T08:00"},
-         "next\tMonday 9999-01-04\t09:30-10:30\tCH 117\n", ""},
+        {"UTC",
+         {"--next", "D1", "--at", "1970-01-01T00:00"},
+         "next\tThursday 1970-01-01\t09:30-10:30\tME 119\n",
+         ""},
+        {"UTC",
+         {"--next", "D1", "--at", "9999-01-04T08:00"},
+         "next\tMonday 9999-01-04\t09:30-10:30\tCH 117\n",
+         ""},
         // No class is left before the end of 9999, and no date past it is named.
         {"UTC", {"--next", "D1", "--at", "9999-12-31T20:00"}, "no classes in the week\n", ""},
-        {"UTC", {"--next", "D1", "--at", "2027-01-04T08:60"}, "",
+        {"UTC",
+         {"--next", "D1", "--at", "2027-01-04T08:60"},
+         "",
          "--at takes a time YYYY-MM-DDTHH:MM from 1970 to 9999, not '2027-01-04T08:60'"},
-        {"Europe/Berlin", {"--next", "D1", "--at", "2027-03-28T02:05"}, "",
+        {"Europe/Berlin",
+         {"--next", "D1", "--at", "2027-03-28T02:05"},
+         "",
          "--at 2027-03-28T02:05 is a time that the local clock does not show"},
         // The clock jumps from 16:30 to 00:30 the next day: the class of 16:00 ends as it jumps.
-        {"AAA0BBB-8,M4.2.1/16:30,M10.5.0/3", {"--next", "D1", "--at", "2027-04-12T16:15"},
-         "now\tMonday 2027-04-12\t16:00-17:00\tCH\n", ""},
-        {"Africa/Monrovia", {"--next", "D3", "--at", "1972-01-06T12:00"},
-         "now\tThursday 1972-01-06\t11:30-12:30\tCH 107\n", ""},
+        {"AAA0BBB-8,M4.2.1/16:30,M10.5.0/3",
+         {"--next", "D1", "--at", "2027-04-12T16:15"},
+         "now\tMonday 2027-04-12\t16:00-17:00\tCH\n",
+         ""},
+        {"Africa/Monrovia",
+         {"--next", "D3", "--at", "1972-01-06T12:00"},
+         "now\tThursday 1972-01-06\t11:30-12:30\tCH 107\n",
+         ""},
     };
     for (const auto& each : cases) {
         runoptions options;

@@ -727,8 +727,8 @@ class guardedtext {
   public:
     explicit guardedtext(std::string_view text)
         : page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
-          mapped(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
-                      0))
+          mapped(
+              mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
     {
         if (mapped == MAP_FAILED || text.size() > page ||
             mprotect(static_cast<char*>(mapped) + page, page, PROT_NONE) != 0)
@@ -835,6 +835,27 @@ TEST(Visible, ShowsControlBytesInOctalAndTheRestAsItIs)
         {"\xf4\x90\x80\x80", R"(\364\220\200\200)"}, // past U+10FFFF
         {"\xe2\x82", R"(\342\202)"},                 // cut short
         {"\xff\xfe", R"(\377\376)"},
+        // The leads of four bytes below F4 begin characters of every plane they reach.
+        {"\xf1\x80\x80\x80", "\xf1\x80\x80\x80"}, // U+40000
+        {"\xf3\xbf\xbf\xbf", "\xf3\xbf\xbf\xbf"}, // U+FFFFF
+        // The first and last code points of ranges of format characters, and their neighbours
+        // outside them.
+        {"\xe0\xa2\x8f", "\xe0\xa2\x8f"},             // U+088F, shown as it is
+        {"\xe0\xa2\x90", "\\340\\242\\220"},          // U+0890, a format character
+        {"\xe0\xa2\x91", "\\340\\242\\221"},          // U+0891, a format character
+        {"\xe0\xa2\x92", "\xe0\xa2\x92"},             // U+0892, shown as it is
+        {"\xe0\xa3\xa2", "\\340\\243\\242"},          // U+08E2, a format character
+        {"\xe0\xa3\xa3", "\xe0\xa3\xa3"},             // U+08E3, shown as it is
+        {"\xe1\xa0\x8d", "\xe1\xa0\x8d"},             // U+180D, shown as it is
+        {"\xe1\xa0\x8e", "\\341\\240\\216"},          // U+180E, a format character
+        {"\xef\xbb\xbe", "\xef\xbb\xbe"},             // U+FEFE, shown as it is
+        {"\xef\xbb\xbf", "\\357\\273\\277"},          // U+FEFF, a format character
+        {"\xef\xbc\x80", "\xef\xbc\x80"},             // U+FF00, shown as it is
+        {"\xf0\x91\x83\x8c", "\xf0\x91\x83\x8c"},     // U+110CC, shown as it is
+        {"\xf0\x91\x83\x8d", "\\360\\221\\203\\215"}, // U+110CD, a format character
+        {"\xf0\x91\x83\x8e", "\xf0\x91\x83\x8e"},     // U+110CE, shown as it is
+        {"\xf0\x93\x90\xaf", "\xf0\x93\x90\xaf"},     // U+1342F, shown as it is
+        {"\xf0\x93\x90\xb0", "\\360\\223\\220\\260"}, // U+13430, a format character
     };
     for (const auto& [argument, shown] : cases)
         EXPECT_EQ(visible(argument), shown) << shown;
