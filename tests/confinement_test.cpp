@@ -471,6 +471,54 @@ TEST(ConfinedAbort, EndsByItsOwnSignal)
     }
 }
 
+// The clock as the options read it, faked by the probe: time 0 is a clock that can be read, a -1
+// is a time unless the reading failed, an export stamped by SOURCE_DATE_EPOCH needs no clock, and
+// without it the clock stamps it; --next without --at starts from the clock's reading.
+TEST(ProbedClock, IsReadAsTheOptionsNeedIt)
+{
+    const std::string cannotread = "timetable: cannot read the clock\n";
+    const std::string before1970 = "timetable: the clock is set before 1970\n";
+    const struct {
+        const char* time;
+        bool fails;
+        std::vector<std::string> arguments;
+        const char* epoch;
+        int status;
+        const char* out; // the whole answer, or for --ics a line that it holds
+        const std::string& err;
+    } cases[] = {
+        {"0", false, {"--next", "D1"}, nullptr, 0,
+         "next\tThursday 1970-01-01\t09:30-10:30\tME 119\n", ""},
+        {"-1", false, {"--day", "D1"}, nullptr, 1, "", before1970},
+        {"-1", true, {"--day", "D1"}, nullptr, 1, "", cannotread},
+        {"-1", true, {"--ics", "D1", "--from", "2027-01-04"}, "1798156800", 0,
+         "DTSTAMP:20261225T000000Z\r\n", ""},
+        {"-1", true, {"--ics", "D1"}, "1798156800", 1, "", cannotread},
+        {"1798156800", false, {"--ics", "D1", "--from", "2027-01-04"}, nullptr, 0,
+         "DTSTAMP:20261225T000000Z\r\n", ""},
+        {"1798209000", false, {"--next", "D1"}, nullptr, 0, // Friday 14:30
+         "now\tFriday 2026-12-25\t14:00-15:00\tPH 107\n", ""},
+    };
+    for (const auto& each : cases) {
+        std::vector<std::string> environment = {"TZ=UTC",
+                                                std::string("TIMETABLE_PROBE_TIME=") + each.time};
+        if (each.fails)
+            environment.emplace_back("TIMETABLE_PROBE_TIMEFAILS=1");
+        if (each.epoch != nullptr)
+            environment.push_back(std::string("SOURCE_DATE_EPOCH=") + each.epoch);
+        runoptions options = withprobe(environment);
+        options.arguments = each.arguments;
+        const runresult got = runprogram("", options);
+        const std::string what = each.arguments[0] + " at " + each.time;
+        EXPECT_EQ(got.status, each.status) << what;
+        EXPECT_EQ(got.err, each.err) << what;
+        if (each.arguments[0] == "--ics" && *each.out != '\0')
+            EXPECT_NE(got.out.find(each.out), std::string::npos) << what;
+        else
+            EXPECT_EQ(got.out, each.out) << what;
+    }
+}
+
 // A descriptor of the test's, closed when it goes.
 class owneddescriptor {
   public:

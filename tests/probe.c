@@ -55,6 +55,7 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 enum { pathsize = 4096 };
@@ -564,8 +565,31 @@ static void makedescriptors(void)
     abstractconnector = makesocket(AF_UNIX, SOCK_STREAM);
 }
 
+/* The clock's reading: with TIMETABLE_PROBE_TIME set to a number of seconds, time() answers it,
+ * and with TIMETABLE_PROBE_TIMEFAILS set too, fails with EOVERFLOW as it answers; otherwise the
+ * clock's own. */
+time_t time(time_t *stored)
+{
+    const char *faked = getenv("TIMETABLE_PROBE_TIME");
+    struct timespec now = {0, 0};
+    if (faked != NULL) {
+        now.tv_sec = (time_t)strtoll(faked, NULL, 10);
+        if (getenv("TIMETABLE_PROBE_TIMEFAILS") != NULL)
+            errno = EOVERFLOW;
+    } else if (clock_gettime(CLOCK_REALTIME, &now) != 0) {
+        now.tv_sec = (time_t)-1;
+    }
+    if (stored != NULL)
+        *stored = now.tv_sec;
+    return now.tv_sec;
+}
+
 __attribute__((constructor)) static void arm(void)
 {
+    /* A faked clock starts with errno set, so that a program that reads a -1 from it must have
+     * cleared errno itself to tell a time from a failure. */
+    if (getenv("TIMETABLE_PROBE_TIME") != NULL)
+        errno = ERANGE;
     parent = getppid();
     refusefilter = getenv("TIMETABLE_PROBE_NOFILTER") != NULL;
     const char *kind = getenv("TIMETABLE_PROBE_ONLY");
