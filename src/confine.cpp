@@ -46,6 +46,7 @@
 #include <linux/filter.h>
 #include <linux/futex.h>
 #include <linux/seccomp.h>
+#include <span>
 #include <sys/mman.h>
 #include <vector>
 #endif
@@ -369,24 +370,24 @@ void append(filtercode& filter, const filtercode& code)
 // in order of their numbers: a balanced tree of comparisons, each halving the calls, down to leaves
 // of a few calls compared in turn, so that every call's path is short and the kernel's cost of
 // installing the filter, which runs it for every call number, stays small.
-filtercode search(const allowedcall* calls, std::size_t count, pid_t self)
+// NOLINTNEXTLINE(misc-no-recursion): each call halves the calls, so the depth is a few levels
+filtercode search(std::span<const allowedcall> calls, pid_t self)
 {
     filtercode code;
-    if (count <= leafcalls) {
-        for (std::size_t each = 0; each < count; ++each) {
-            const filtercode found = verdict(calls[each].when, self);
-            code.push_back(
-                jump(BPF_JEQ, static_cast<std::uint32_t>(calls[each].number), 0, found.size()));
+    if (calls.size() <= leafcalls) {
+        for (const allowedcall& each : calls) {
+            const filtercode found = verdict(each.when, self);
+            code.push_back(jump(BPF_JEQ, static_cast<std::uint32_t>(each.number), 0, found.size()));
             append(code, found);
         }
         code.push_back(refuse);
         return code;
     }
-    const std::size_t half = count / 2;
-    const filtercode below = search(calls, half, self);
+    const std::size_t half = calls.size() / 2;
+    const filtercode below = search(calls.first(half), self);
     code.push_back(jump(BPF_JGE, static_cast<std::uint32_t>(calls[half].number), below.size(), 0));
     append(code, below);
-    append(code, search(calls + half, count - half, self));
+    append(code, search(calls.subspan(half), self));
     return code;
 }
 
@@ -412,7 +413,7 @@ filtercode allowlist(pid_t self)
                   return static_cast<std::uint32_t>(first.number) <
                          static_cast<std::uint32_t>(second.number);
               });
-    append(filter, search(sorted.data(), sorted.size(), self));
+    append(filter, search(sorted, self));
     return filter;
 }
 

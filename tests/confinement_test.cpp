@@ -478,46 +478,49 @@ TEST(ProbedClock, IsReadAsTheOptionsNeedIt)
 {
     const std::string cannotread = "timetable: cannot read the clock\n";
     const std::string before1970 = "timetable: the clock is set before 1970\n";
+    // The faked time, whether its reading fails, the arguments, SOURCE_DATE_EPOCH or nothing, the
+    // exit status, the whole answer (for --ics a line that it holds) and the message.
     const struct {
         const char* time;
-        bool fails;
-        std::vector<std::string> arguments;
         const char* epoch;
-        int status;
-        const char* out; // the whole answer, or for --ics a line that it holds
+        const char* out;
         const std::string& err;
+        std::vector<std::string> arguments;
+        int status;
+        bool fails;
     } cases[] = {
         {"0",
-         false,
-         {"--next", "D1"},
          nullptr,
-         0,
          "next\tThursday 1970-01-01\t09:30-10:30\tME 119\n",
-         ""},
-        {"-1", false, {"--day", "D1"}, nullptr, 1, "", before1970},
-        {"-1", true, {"--day", "D1"}, nullptr, 1, "", cannotread},
-        {"-1",
-         true,
-         {"--ics", "D1", "--from", "2027-01-04"},
-         "1798156800",
-         0,
-         "DTSTAMP:20261225T000000Z\r\n",
-         ""},
-        {"-1", true, {"--ics", "D1"}, "1798156800", 1, "", cannotread},
-        {"1798156800",
-         false,
-         {"--ics", "D1", "--from", "2027-01-04"},
-         nullptr,
-         0,
-         "DTSTAMP:20261225T000000Z\r\n",
-         ""},
-        {"1798209000",
-         false,
+         "",
          {"--next", "D1"},
+         0,
+         false},
+        {"-1", nullptr, "", before1970, {"--day", "D1"}, 1, false},
+        {"-1", nullptr, "", cannotread, {"--day", "D1"}, 1, true},
+        {"-1",
+         "1798156800",
+         "DTSTAMP:20261225T000000Z\r\n",
+         "",
+         {"--ics", "D1", "--from", "2027-01-04"},
+         0,
+         true},
+        {"-1", "1798156800", "", cannotread, {"--ics", "D1"}, 1, true},
+        {"1798156800",
          nullptr,
-         0, // Friday 14:30
+         "DTSTAMP:20261225T000000Z\r\n",
+         "",
+         {"--ics", "D1", "--from", "2027-01-04"},
+         0,
+         false},
+        // Friday 14:30
+        {"1798209000",
+         nullptr,
          "now\tFriday 2026-12-25\t14:00-15:00\tPH 107\n",
-         ""},
+         "",
+         {"--next", "D1"},
+         0,
+         false},
     };
     for (const auto& each : cases) {
         std::vector<std::string> environment = {"TZ=UTC",

@@ -771,7 +771,7 @@ TEST(GuardedText, NoReaderLooksPastTheEnd)
         EXPECT_EQ(icstext(guardedtext(text).view()), written);
     const std::pair<std::string_view, std::string_view> shown[] = {
         {"a\xc3", "a\\303"},
-        {"\xe2\x82", "\\342\\202"},
+        {"\xe2\x82", R"(\342\202)"},
         {"x\\", "x\\\\"},
     };
     for (const auto& [text, written] : shown)
@@ -840,22 +840,22 @@ TEST(Visible, ShowsControlBytesInOctalAndTheRestAsItIs)
         {"\xf3\xbf\xbf\xbf", "\xf3\xbf\xbf\xbf"}, // U+FFFFF
         // The first and last code points of ranges of format characters, and their neighbours
         // outside them.
-        {"\xe0\xa2\x8f", "\xe0\xa2\x8f"},             // U+088F, shown as it is
-        {"\xe0\xa2\x90", "\\340\\242\\220"},          // U+0890, a format character
-        {"\xe0\xa2\x91", "\\340\\242\\221"},          // U+0891, a format character
-        {"\xe0\xa2\x92", "\xe0\xa2\x92"},             // U+0892, shown as it is
-        {"\xe0\xa3\xa2", "\\340\\243\\242"},          // U+08E2, a format character
-        {"\xe0\xa3\xa3", "\xe0\xa3\xa3"},             // U+08E3, shown as it is
-        {"\xe1\xa0\x8d", "\xe1\xa0\x8d"},             // U+180D, shown as it is
-        {"\xe1\xa0\x8e", "\\341\\240\\216"},          // U+180E, a format character
-        {"\xef\xbb\xbe", "\xef\xbb\xbe"},             // U+FEFE, shown as it is
-        {"\xef\xbb\xbf", "\\357\\273\\277"},          // U+FEFF, a format character
-        {"\xef\xbc\x80", "\xef\xbc\x80"},             // U+FF00, shown as it is
-        {"\xf0\x91\x83\x8c", "\xf0\x91\x83\x8c"},     // U+110CC, shown as it is
-        {"\xf0\x91\x83\x8d", "\\360\\221\\203\\215"}, // U+110CD, a format character
-        {"\xf0\x91\x83\x8e", "\xf0\x91\x83\x8e"},     // U+110CE, shown as it is
-        {"\xf0\x93\x90\xaf", "\xf0\x93\x90\xaf"},     // U+1342F, shown as it is
-        {"\xf0\x93\x90\xb0", "\\360\\223\\220\\260"}, // U+13430, a format character
+        {"\xe0\xa2\x8f", "\xe0\xa2\x8f"},            // U+088F, shown as it is
+        {"\xe0\xa2\x90", R"(\340\242\220)"},         // U+0890, a format character
+        {"\xe0\xa2\x91", R"(\340\242\221)"},         // U+0891, a format character
+        {"\xe0\xa2\x92", "\xe0\xa2\x92"},            // U+0892, shown as it is
+        {"\xe0\xa3\xa2", R"(\340\243\242)"},         // U+08E2, a format character
+        {"\xe0\xa3\xa3", "\xe0\xa3\xa3"},            // U+08E3, shown as it is
+        {"\xe1\xa0\x8d", "\xe1\xa0\x8d"},            // U+180D, shown as it is
+        {"\xe1\xa0\x8e", R"(\341\240\216)"},         // U+180E, a format character
+        {"\xef\xbb\xbe", "\xef\xbb\xbe"},            // U+FEFE, shown as it is
+        {"\xef\xbb\xbf", R"(\357\273\277)"},         // U+FEFF, a format character
+        {"\xef\xbc\x80", "\xef\xbc\x80"},            // U+FF00, shown as it is
+        {"\xf0\x91\x83\x8c", "\xf0\x91\x83\x8c"},    // U+110CC, shown as it is
+        {"\xf0\x91\x83\x8d", R"(\360\221\203\215)"}, // U+110CD, a format character
+        {"\xf0\x91\x83\x8e", "\xf0\x91\x83\x8e"},    // U+110CE, shown as it is
+        {"\xf0\x93\x90\xaf", "\xf0\x93\x90\xaf"},    // U+1342F, shown as it is
+        {"\xf0\x93\x90\xb0", R"(\360\223\220\260)"}, // U+13430, a format character
     };
     for (const auto& [argument, shown] : cases)
         EXPECT_EQ(visible(argument), shown) << shown;
