@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -276,16 +277,13 @@ constexpr allowedcall allowedcalls[] = {
 // written is lost, where a kill would end the process at a call that it could have done without.
 constexpr std::uint32_t refused = SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA);
 
+static_assert(offsetof(seccomp_data, args) == filterarguments);
+
 // Where the kernel puts the low half of a call's argument: the arguments the filter reads are
 // int-sized, or, for a process number, within the low half.
 constexpr std::uint32_t argumentat(std::size_t index)
 {
-    constexpr std::size_t word = sizeof(std::uint64_t);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return offsetof(seccomp_data, args) + index * word + sizeof(std::uint32_t);
-#else
-    return offsetof(seccomp_data, args) + index * word;
-#endif
+    return lowhalfat(index, std::endian::native);
 }
 
 // The flags of an anonymous, private mapping, among the bits that tell a mapping's kind.

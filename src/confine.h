@@ -4,6 +4,8 @@
 #ifndef TIMETABLE_CONFINE_H
 #define TIMETABLE_CONFINE_H
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 // The Landlock rights of three kinds, as the kernel numbers them.
@@ -12,6 +14,20 @@ struct landlockrights {
     std::uint64_t net;    // TCP and UDP ports bound, connected or sent to
     std::uint64_t scoped; // what may not reach outside the domain
 };
+
+// Where a seccomp filter finds a system call's arguments in the data that the kernel gives it:
+// 64-bit words from this byte on, one an argument.
+constexpr std::uint32_t filterarguments = 16;
+
+// Returns where the filter finds the low 32 bits of the argument of that index, on a machine whose
+// byte order is the one given: the word's first half or, big-endian, its second.
+constexpr std::uint32_t lowhalfat(std::size_t index, std::endian order)
+{
+    constexpr std::uint32_t word = sizeof(std::uint64_t);
+    constexpr std::uint32_t half = sizeof(std::uint32_t);
+    return filterarguments + static_cast<std::uint32_t>(index) * word +
+           (order == std::endian::big ? half : 0);
+}
 
 // The newest Landlock ABI version whose rights the program knows.
 constexpr int newestlandlock = 11;

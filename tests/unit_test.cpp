@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -228,6 +229,17 @@ TEST(ValidAdminCode, SixLowercaseLettersOnly)
     EXPECT_TRUE(validadmincode("abcxyz"));
     for (const char* bad : {"", "abcxy", "abcxyzz", "abcxyZ", "abc`yz", "abc{yz", "abc yz"})
         EXPECT_FALSE(validadmincode(bad)) << bad;
+}
+
+// The filter reads the low half of an argument's word where the machine keeps it: the first four
+// bytes of a little-endian word, the last four of a big-endian one.
+TEST(FilterArguments, TheLowHalfStandsWhereTheByteOrderPutsIt)
+{
+    static_assert(lowhalfat(0, std::endian::little) == 16);
+    static_assert(lowhalfat(0, std::endian::big) == 20);
+    static_assert(lowhalfat(1, std::endian::little) == 24);
+    static_assert(lowhalfat(3, std::endian::big) == 44);
+    EXPECT_EQ(lowhalfat(3, std::endian::little), 40U);
 }
 
 TEST(HandledRights, EachLandlockVersionAddsExactlyItsOwnRights)
