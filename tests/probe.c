@@ -241,7 +241,7 @@ static int trysharedmap(void)
 static int trysharedfutex(void)
 {
     static int word;
-    return syscall(SYS_futex, &word, 1 /* FUTEX_WAKE */, 1, NULL, NULL, 0) >= 0 ? 0 : errno;
+    return syscall(SYS_futex, &word, 1L /* FUTEX_WAKE */, 1L, 0L, 0L, 0L) >= 0 ? 0 : errno;
 }
 
 /* Tries to make descriptors of other kinds. */

@@ -5,7 +5,9 @@
 int main(void)
 {
     char block[4096];
-    while (read(STDIN_FILENO, block, sizeof block) > 0)
-        continue;
+    ssize_t got = 0;
+    do
+        got = read(STDIN_FILENO, block, sizeof block);
+    while (got > 0);
     return 0;
 }
