@@ -1,4 +1,4 @@
-// The answers of --day and --next, read from a batch's built-in entries.
+// The answers of --courses, --find, --day and --next, read from a batch's built-in entries.
 #include "answers.h"
 
 #include <algorithm>
@@ -103,9 +103,9 @@ void writeday(const batchfacts& batch, date day, std::ostream& out)
         writeline(out, slottimes(slots[each.slot]) + "\t" + std::string(each.entry));
 }
 
-void writedays(const batchfacts& batch, date from, int days, std::ostream& out)
+void writedays(const batchfacts& batch, date from, int count, std::ostream& out)
 {
-    for (int ahead = 0; ahead < days; ++ahead) {
+    for (int ahead = 0; ahead < count; ++ahead) {
         if (ahead > 0)
             writeline(out);
         writeday(batch, sys_days(from) + std::chrono::days(ahead), out);

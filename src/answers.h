@@ -50,9 +50,9 @@ std::string slottimes(const slotfacts& slot);
 // its slot's times and its entry, a tab between; or a line that says there are none.
 void writeday(const batchfacts& batch, date day, std::ostream& out);
 
-// Writes the days' classes of the batch from the date on, each day as writeday writes it, an empty
-// line between two days.
-void writedays(const batchfacts& batch, date from, int days, std::ostream& out);
+// Writes the classes of count days of the batch from the date on, each day as writeday writes it,
+// an empty line between two days.
+void writedays(const batchfacts& batch, date from, int count, std::ostream& out);
 
 // Writes the batch's course list, one course a line.
 void writecourses(const batchfacts& batch, std::ostream& out);

@@ -1,5 +1,5 @@
-// The program's confinement once it runs, with the kernel's own unprivileged sandbox, the
-// descriptor limit and an allow-list of system calls.
+// The program's confinement once it runs: the inherited descriptors closed, the kernel's own
+// unprivileged sandbox, the descriptor limit and an allow-list of system calls.
 #include "confine.h"
 
 #include <algorithm>

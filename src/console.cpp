@@ -14,10 +14,11 @@ namespace {
 
 using traits = std::istream::traits_type;
 
-// Returns the characters that the buffer holds once it holds none: a read of the input may then
-// have to wait, so the tied output is flushed first, and nothing more is read once that output has
-// failed. Empty at the end of the input, after a failed read and after a failed flush. It is kept
-// out of line, so that the reads' common path, which finds characters held, is inlined.
+// Reads more into the buffer, which holds no character that a read has not taken, and returns
+// what it holds then: the read may have to wait, so the tied output is flushed first, and nothing
+// more is read once that output has failed. Empty at the end of the input, after a failed read and
+// after a failed flush. It is kept out of line, so that the reads' common path, which finds
+// characters held, is inlined.
 [[gnu::noinline]] std::string_view refill(inputstream& in, inputbuffer& buffer)
 {
     std::ostream* tied = in.tie();

@@ -188,7 +188,8 @@ void writeline(std::ostream& out, std::string_view text = {});
 // of the input failed.
 enum class readresult { got, ended, failed };
 
-// True for the characters that token reads skip: blank, tab, and the line, form and page ends.
+// True for the characters that token reads skip: blank, tab, line feed, vertical tab, form feed
+// and carriage return.
 bool iswhite(int ch);
 
 // Skips white space and takes the next character.

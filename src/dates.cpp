@@ -65,10 +65,10 @@ std::optional<int> parsecount(std::string_view text, int fewest, int most)
     return static_cast<int>(*count);
 }
 
-date lastspanstart(int days)
+date lastspanstart(int count)
 {
     const date lastday = lastyear / std::chrono::December / std::chrono::last;
-    return sys_days(lastday) - std::chrono::days(days - 1);
+    return sys_days(lastday) - std::chrono::days(count - 1);
 }
 
 std::optional<localminute> parselocalminute(std::string_view text)

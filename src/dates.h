@@ -82,9 +82,9 @@ date lateststart(int weeks);
 // with no more digits than most has, or nothing: the weeks of an export, the days of --day.
 std::optional<int> parsecount(std::string_view text, int fewest, int most);
 
-// Returns the last date from which a span of this many days may run, so that its last day still
+// Returns the last date from which a span of count days may run, so that its last day still
 // falls within the last year.
-date lastspanstart(int days);
+date lastspanstart(int count);
 
 // Returns the local minute that text writes as YYYY-MM-DDTHH:MM, on a 24-hour clock, in the years
 // of the clock; or nothing.

@@ -22,47 +22,21 @@ namespace {
 
 // Writes what the request asks for: the usage and a short help, the version, the batch's week,
 // its iCalendar file, its courses, the classes that hold a text, days' classes or the next class.
-void answer(const request& asked, outputstream& out)
+void writeanswer(const request& asked, outputstream& out)
 {
+    const batchfacts* const batch = batchfor(asked.category);
     switch (asked.what) {
-    case option::help: out << help(); break;
-    case option::version: out << "timetable " TIMETABLE_VERSION "\n"; break;
-    case option::week: fulltimetable(categoryof(*asked.batch), out); break;
-    case option::ics: writeics(*asked.batch, *asked.from, asked.weeks, *asked.stamp, out); break;
-    case option::courses: writecourses(*asked.batch, out); break;
-    case option::find: writefound(*asked.batch, asked.text, out); break;
-    case option::day: writedays(*asked.batch, *asked.day, asked.days, out); break;
-    case option::next:
-        writenextclass(nextclass(asked.batch->entries, asked.moment->today, asked.moment->now),
-                       out);
+    case answer::help: out << help(); break;
+    case answer::version: out << "timetable " TIMETABLE_VERSION "\n"; break;
+    case answer::week: fulltimetable(asked.category, out); break;
+    case answer::ics: writeics(*batch, *asked.from, asked.weeks, *asked.stamp, out); break;
+    case answer::courses: writecourses(*batch, out); break;
+    case answer::find: writefound(*batch, asked.text, out); break;
+    case answer::day: writedays(*batch, *asked.day, asked.days, out); break;
+    case answer::next:
+        writenextclass(nextclass(batch->entries, asked.moment->today, asked.moment->now), out);
         break;
-    case option::from:
-    case option::weeks:
-    case option::date:
-    case option::days:
-    case option::at: break;
     }
-}
-
-// Puts the clock into the request where it needs it, and an export's stamp; returns the exit
-// status of a failure, told on err, or nothing.
-std::optional<int> readtimes(request& asked, std::ostream& err)
-{
-    const char* const epoch = asked.what == option::ics ? std::getenv(epochname) : nullptr;
-    std::optional<clockreading> clock;
-    if (needsclock(asked, epoch != nullptr)) {
-        clock = readclock(err);
-        if (!clock)
-            return exitfailed;
-    }
-    if (asked.what == option::ics) {
-        asked.stamp = epoch != nullptr ? epochstamp(epoch, err) : clock->now;
-        if (!asked.stamp)
-            return exitmisuse;
-    }
-    if (!settletimes(asked, clock, err))
-        return exitmisuse;
-    return std::nullopt;
 }
 
 } // namespace
@@ -79,11 +53,11 @@ int main(int argc, char* argv[])
             return exitmisuse;
         // The clock and the time zone are read first, while the program may still open files, and
         // the answer is made before the confinement, which leaves it only its writing.
-        if (const std::optional<int> failure = readtimes(*asked, std::cerr))
+        if (const std::optional<int> failure = settletimes(*asked, std::cerr))
             return *failure;
         memoryoutput made;
         outputstream madeout(made);
-        answer(*asked, madeout);
+        writeanswer(*asked, madeout);
         confine();
         // The answer goes through the console's writer, as the session's output does: it waits on
         // a descriptor that would block, and makes no call that the confinement refuses.

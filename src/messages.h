@@ -2,7 +2,13 @@
 #ifndef TIMETABLE_MESSAGES_H
 #define TIMETABLE_MESSAGES_H
 
+#include <cstddef>
 #include <string_view>
+
+// The environment variable that supplies the administrator's access code, and the code's length,
+// which the sign-in checks and the help and the messages write.
+constexpr const char* settingname = "TIMETABLE_ADMIN";
+constexpr std::size_t adminlength = 6;
 
 // Exit statuses of the program.
 constexpr int exitdone = 0;

@@ -27,7 +27,8 @@ void currentcourses(int category, outputstream& out);
 void subjectwise(int category, inputstream& in, outputstream& out);
 
 // Changes one cell of a timetable as the administrator chooses it, batch, day and slot, then shows
-// that timetable. Only the administrator's category reaches it.
+// that timetable. Only the administrator's category reaches it, so it does not read the category,
+// which it takes as the menu's other services do.
 void edittimetable(int category, inputstream& in, outputstream& out);
 
 #endif

@@ -8,12 +8,8 @@
 #include <string_view>
 
 #include "console.h"
+#include "messages.h"
 #include "timetabledata.h"
-
-constexpr std::size_t adminlength = 6;
-
-// The environment variable that supplies the administrator's access code.
-constexpr const char* settingname = "TIMETABLE_ADMIN";
 
 // True when the text can serve as the administrator's access code: six lowercase letters a to z.
 bool validadmincode(std::string_view code);

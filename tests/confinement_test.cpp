@@ -373,9 +373,9 @@ constexpr std::pair<const char*, const char*> optionstarts[] = {
 
 INSTANTIATE_TEST_SUITE_P(Options, ConfinedOption,
                          ::testing::Combine(::testing::ValuesIn(optionstarts), ::testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).first + 2) +
-                                    (std::get<1>(info.param) ? "_FilterRefused" : "_Filtered");
+                         [](const auto& each) {
+                             return std::string(std::get<0>(each.param).first + 2) +
+                                    (std::get<1>(each.param) ? "_FilterRefused" : "_Filtered");
                          });
 
 // The program as it meets each Landlock version, from none on, and one newer than any known, with
@@ -409,9 +409,9 @@ TEST_P(ConfinementByVersion, RefusesWhatTheVersionsRightsRefuse)
 INSTANTIATE_TEST_SUITE_P(Landlock, ConfinementByVersion,
                          ::testing::Combine(::testing::Range(0, newestknown + 2),
                                             ::testing::Bool()),
-                         [](const auto& info) {
-                             return "Version" + std::to_string(std::get<0>(info.param)) +
-                                    (std::get<1>(info.param) ? "_FilterRefused" : "_Filtered");
+                         [](const auto& each) {
+                             return "Version" + std::to_string(std::get<0>(each.param)) +
+                                    (std::get<1>(each.param) ? "_FilterRefused" : "_Filtered");
                          });
 
 // A system that refuses the Landlock ruleset stops nothing: the session runs with the other steps.

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "arguments.h"
+#include "shown.h"
 
 namespace {
 

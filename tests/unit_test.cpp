@@ -41,6 +41,7 @@ using namespace std::string_literals;
 #include "manpage.h"
 #include "services.h"
 #include "session.h"
+#include "shown.h"
 #include "timetabledata.h"
 
 namespace {
