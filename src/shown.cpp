@@ -161,4 +161,3 @@ std::string quoted(std::string_view argument)
         text += " (cut to its first " + std::to_string(cut) + " bytes shown)";
     return text;
 }
-

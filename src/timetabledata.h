@@ -3,6 +3,7 @@
 #ifndef TIMETABLE_TIMETABLEDATA_H
 #define TIMETABLE_TIMETABLEDATA_H
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstddef>
@@ -372,6 +373,21 @@ inline constexpr batchfacts batches[] = {
     {"D4", "4", "You are from D4 batch", coursesd2d4, rollno4, slotsd, &d},
 };
 constexpr int batchcount = static_cast<int>(std::size(batches));
+
+// True when each row's line names its own batch as the courses' heading writes it: "You are from
+// D1 batch" for D1. The line is written out in the row, as the program writes it, and checked here.
+template <typename row, std::size_t count>
+constexpr bool linesnamebatches(const row (&rows)[count])
+{
+    constexpr std::string_view before = "You are from ";
+    constexpr std::string_view after = " batch";
+    return std::all_of(std::begin(rows), std::end(rows), [&](const row& each) {
+        return each.line.size() == before.size() + each.name.size() + after.size() &&
+               each.line.starts_with(before) && each.line.ends_with(after) &&
+               each.line.substr(before.size(), each.name.size()) == each.name;
+    });
+}
+static_assert(linesnamebatches(batches), "a batch's line names another batch");
 static_assert(batchcount < administrator, "the administrator's category is no batch's");
 
 // Returns the batch that the category selects, or nullptr for a category without one.
