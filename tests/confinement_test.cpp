@@ -531,6 +531,8 @@ TEST(ProbedClock, IsReadAsTheOptionsNeedIt)
             environment.push_back(std::string("SOURCE_DATE_EPOCH=") + each.epoch);
         runoptions options = withprobe(environment);
         options.arguments = each.arguments;
+        if (each.epoch == nullptr)
+            options.unset = {"SOURCE_DATE_EPOCH"}; // as a package build sets it
         const runresult got = runprogram("", options);
         const std::string what = each.arguments[0] + " at " + each.time;
         EXPECT_EQ(got.status, each.status) << what;

@@ -29,14 +29,17 @@ bool setsoneof(const char* entry, const std::vector<std::string>& entries)
     });
 }
 
-// Returns the current environment without TIMETABLE_ADMIN and without what the wanted entries set
-// again, with the wanted value and entries added.
+// Returns the current environment without TIMETABLE_ADMIN, the names to unset and what the wanted
+// entries set again, with the wanted value and entries added.
 std::vector<std::string> childenvironment(const runoptions& options)
 {
+    std::vector<std::string> unset;
+    std::transform(options.unset.begin(), options.unset.end(), std::back_inserter(unset),
+                   [](const std::string& name) { return name + "="; });
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (std::strncmp(*entry, "TIMETABLE_ADMIN=", 16) != 0 &&
-            !setsoneof(*entry, options.environment))
+            !setsoneof(*entry, options.environment) && !setsoneof(*entry, unset))
             env.emplace_back(*entry);
     if (options.admin)
         env.push_back("TIMETABLE_ADMIN=" + *options.admin);

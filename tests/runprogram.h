@@ -28,6 +28,7 @@ struct runoptions {
     std::optional<std::string> admin;     // TIMETABLE_ADMIN, unset when empty optional
     std::vector<std::string> arguments;   // the program's arguments after its name
     std::vector<std::string> environment; // entries added to the environment, NAME=value
+    std::vector<std::string> unset;       // names taken out of the environment
     std::optional<std::string> program;   // another program to run in its place
     double timeoutseconds = 10;
     bool closestdin = false;              // run with standard input closed
