@@ -1,7 +1,32 @@
 # Bash completion of timetable: its options, a batch after the options that take one (also after
-# an equals sign), today's date after --from and --date and now after --at, file names after a
-# redirection, and only the options that may still follow the ones already given; nothing for the
-# text of --find, which is the user's own.
+# an equals sign), in the case that the user began it with, today's date after --from and --date
+# and now after --at, file names after a redirection, and only the options that may still follow
+# the ones already given, each read as the program reads it, in full or by a beginning that no
+# other option shares; nothing for the text of --find, which is the user's own. It works with
+# bash-completion loaded, and without it, where it completes no file names.
+
+# The long options, in the program's table.
+_timetable_options='--help --version --week --ics --from --weeks --courses --find --day --date
+  --days --next --at'
+
+# Sets REPLY to the option that the word names before any equals sign, as the program reads it:
+# its name in full, or the one option whose name begins with it; else the word itself.
+_timetable_option()
+{
+    local word=${1%%=*} option found=()
+    for option in $_timetable_options; do
+        if [[ $option == "$word" ]]; then
+            REPLY=$option
+            return
+        fi
+        [[ $option == "$word"* ]] && found+=("$option")
+    done
+    if ((${#found[@]} == 1)); then
+        REPLY=${found[0]}
+    else
+        REPLY=$word
+    fi
+}
 
 _timetable()
 {
@@ -10,12 +35,29 @@ _timetable()
     if declare -F _comp_initialize >/dev/null; then
         _comp_initialize -s -- "$@" || return
         split=$was_split
-    else
+    elif declare -F _init_completion >/dev/null; then
         _init_completion -s || return
+    else
+        # Without bash-completion: bash's own words, which an equals sign splits.
+        words=("${COMP_WORDS[@]}")
+        cword=$COMP_CWORD
+        cur=${COMP_WORDS[COMP_CWORD]}
+        prev=${COMP_WORDS[COMP_CWORD - 1]}
+        split=false
+        if [[ $cur == = ]]; then
+            cur= prev=${COMP_WORDS[COMP_CWORD - 1]} split=true
+        elif [[ $prev == = ]] && ((cword > 1)); then
+            prev=${COMP_WORDS[COMP_CWORD - 2]} split=true
+        fi
     fi
-    case $prev in
+    local REPLY
+    _timetable_option "$prev"
+    [[ $prev == --* && $prev != *=* ]] || REPLY=$prev
+    case $REPLY in
     --week | --ics | --courses | --find | --day | --next)
-        mapfile -t COMPREPLY < <(compgen -W 'D1 D2 D3 D4' -- "$cur")
+        local batches='D1 D2 D3 D4'
+        [[ $cur == d* ]] && batches='d1 d2 d3 d4'
+        mapfile -t COMPREPLY < <(compgen -W "$batches" -- "$cur")
         return
         ;;
     --from | --date)
@@ -32,7 +74,7 @@ _timetable()
     esac
     [[ $split == true ]] && return
 
-    # The options given so far, each by its name without a value after an equals sign.
+    # The options given so far, each by its full name.
     local given=' ' word
     local i
     for ((i = 1; i < cword; i++)); do
@@ -40,7 +82,13 @@ _timetable()
         case $word in
         -h | --help | -V | --version) return ;; # nothing after them is read
         --) return ;;
-        --*) given+="${word%%=*} " ;;
+        --*)
+            _timetable_option "$word"
+            case $REPLY in
+            --help | --version) return ;;
+            esac
+            given+="$REPLY "
+            ;;
         esac
     done
 

@@ -1,6 +1,25 @@
 # Fish completion of timetable: its options, a batch after the options that take one (also after
 # an equals sign), today's date after --from and --date and now after --at, and only the options
-# that may still follow the ones already given.
+# that may still follow the ones already given, each read as the program reads it, in full or by a
+# beginning that no other option shares.
+
+# Writes the option that the word names before any equals sign, as the program reads it: its name
+# in full, or the one option whose name begins with it; else the word itself.
+function __timetable_option
+    set -l word (string split -m 1 = -- $argv[1])[1]
+    set -l options --help --version --week --ics --from --weeks --courses --find --day --date \
+        --days --next --at
+    if contains -- $word $options
+        echo $word
+        return
+    end
+    set -l found (string match -- "$word*" $options)
+    if test (count $found) -eq 1
+        echo $found
+    else
+        echo $word
+    end
+end
 
 # Writes what may come after the option: a batch, a date, a time, or nothing.
 function __timetable_values
@@ -21,15 +40,17 @@ function __timetable_next
     set -l current (commandline -ct)
     if string match -q -- '--*=*' $current
         set -l option (string split -m 1 = -- $current)[1]
-        for value in (__timetable_values $option)
+        for value in (__timetable_values (__timetable_option $option))
             echo $option=$value
         end
         return
     end
-    switch "$words[-1]"
-        case --week --ics --courses --find --day --next --from --date --at --weeks --days
-            __timetable_values $words[-1]
-            return
+    if string match -q -- '--*' "$words[-1]"; and not string match -q -- '*=*' "$words[-1]"
+        switch (__timetable_option $words[-1])
+            case --week --ics --courses --find --day --next --from --date --at --weeks --days
+                __timetable_values (__timetable_option $words[-1])
+                return
+        end
     end
     set -l given
     for word in $words
@@ -37,7 +58,9 @@ function __timetable_next
             case -h --help -V --version --
                 return # nothing after them is read
             case '--*'
-                set -a given (string split -m 1 = -- $word)[1]
+                set -l option (__timetable_option $word)
+                contains -- $option --help --version; and return
+                set -a given $option
         end
     end
     set -l offered -h --help -V --version --week --ics --courses --find --day --next

@@ -65,10 +65,25 @@ CASES = [
     ("timetable --help ", []),
     ("timetable -h ", []),
     ("timetable --version --", []),
+    # A unique beginning of a name is read as the program reads it.
+    ("timetable --ne D2 ", ["--at"]),
+    ("timetable --ne D2 --", ["--at"]),
+    ("timetable --ne=D2 ", ["--at"]),
+    ("timetable --d", ["--day"]),
+    ("timetable --day D1 --da", ["--date", "--days"]),
+    ("timetable --hel ", []),
+    ("timetable --ics D1 --fr ", ["TODAY"]),
+    ("timetable --n D1 --a ", ["NOW"]),
 ]
 
-# What bash and fish offer after an equals sign: fish offers the whole word, bash its value.
-EQUALS = {"bash": BATCHES, "fish": [f"--week={each}" for each in BATCHES]}
+# What each shell offers for a batch begun in lower case: bash and zsh offer the batches in that
+# case; fish matches without regard to case, and offers them as the completion writes them.
+LOWER = ("timetable --ics d", {"bash": ["d1", "d2", "d3", "d4"], "zsh": ["d1", "d2", "d3", "d4"],
+                               "fish": BATCHES})
+
+# What the shells offer after an equals sign: fish offers the whole word, bash and zsh its value.
+EQUALS = {"bash": BATCHES, "plainbash": BATCHES, "zsh": BATCHES,
+          "fish": [f"--week={each}" for each in BATCHES]}
 
 
 def expected(offered):
@@ -89,10 +104,10 @@ def words(line):
     return found
 
 
-def bash(line, folder=None):
-    """What the bash completion puts in COMPREPLY for the line, with bash-completion loaded, run
-    in the folder given."""
-    script = """source "$1"
+def bash(line, folder=None, loaded=True):
+    """What the bash completion puts in COMPREPLY for the line, with bash-completion loaded or
+    not, run in the folder given; a word that it writes on standard error fails the test."""
+    script = """[ -n "$1" ] && source "$1"
 source "$2"
 COMP_LINE=$3
 COMP_POINT=${#COMP_LINE}
@@ -101,9 +116,76 @@ COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
 _timetable timetable "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
 printf '%s\n' "${COMPREPLY[@]}"
 """
-    done = subprocess.run(["bash", "--norc", "-c", script, "bash", BASHCOMPLETION, BASH, line,
-                           *words(line)], capture_output=True, text=True, check=True, cwd=folder)
+    done = subprocess.run(["bash", "--norc", "-c", script, "bash",
+                           BASHCOMPLETION if loaded else "", BASH, line, *words(line)],
+                          capture_output=True, text=True, check=True, cwd=folder)
+    if done.stderr:
+        raise AssertionError("bash wrote: " + done.stderr)
     return sorted(word for word in done.stdout.split("\n") if word)
+
+
+def plainbash(line):
+    """What the bash completion offers for the line without bash-completion."""
+    return bash(line, loaded=False)
+
+
+# A terminal of its own for zsh, through its zpty module: an interactive zsh whose startup file
+# loads the completion system with the zsh completion's folder first, and whose compadd writes
+# every match it adds to a file; a widget bound to TAB completes and then marks the end of that
+# completion's matches, and cancels the line. Every line is typed in turn, followed by a TAB.
+ZSHRC = r"""setopt no_beep
+fpath=("$TIMETABLE_COMPLETIONS" $fpath)
+autoload -Uz compinit && compinit -u -D
+compadd() {
+  if [[ " $* " == *' -O '* || " $* " == *' -A '* || " $* " == *' -D '* ]]; then
+    builtin compadd "$@"
+    return
+  fi
+  local -a hits
+  builtin compadd -O hits "$@"
+  (( $#hits )) && print -rl -- $hits >> $TIMETABLE_MATCHES
+  builtin compadd "$@"
+}
+capture() { zle complete-word; print -r -- '::done' >> $TIMETABLE_MATCHES; zle send-break }
+zle -N capture
+bindkey '^I' capture
+"""
+ZSHDRIVER = r"""zmodload zsh/zpty
+zpty z "ZDOTDIR=${(q)TIMETABLE_ZDOTDIR} zsh -i"
+local junk
+local -i typed=0 tries
+for line in "$@"; do
+  zpty -w -n z "$line"$'	'
+  (( typed++ ))
+  for (( tries = 0; tries < 1000; tries++ )); do
+    while zpty -rt z junk 2>/dev/null; do :; done
+    (( $(grep -c '^::done$' $TIMETABLE_MATCHES) >= typed )) && break
+    sleep 0.01
+  done
+done
+zpty -d z
+"""
+
+
+def zshall(lines):
+    """What the zsh completion offers for each line, typed in a terminal of zsh's own."""
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, ".zshrc"), "w", encoding="utf-8") as startup:
+            startup.write(ZSHRC)
+        completions = os.path.join(folder, "completions")
+        os.mkdir(completions)
+        shutil.copy(ZSH, os.path.join(completions, "_timetable"))
+        matches = os.path.join(folder, "matches")
+        open(matches, "w", encoding="utf-8").close()
+        environment = dict(os.environ, TIMETABLE_ZDOTDIR=folder, TIMETABLE_MATCHES=matches,
+                           TIMETABLE_COMPLETIONS=completions)
+        subprocess.run(["zsh", "-f", "-c", ZSHDRIVER, "zsh", *lines], env=environment,
+                       check=True, timeout=120, stdin=subprocess.DEVNULL)
+        with open(matches, encoding="utf-8") as written:
+            parts = written.read().split("::done\n")
+    if len(parts) != len(lines) + 1:
+        raise AssertionError("zsh completed %d lines of %d" % (len(parts) - 1, len(lines)))
+    return {line: sorted(set(part.split())) for line, part in zip(lines, parts)}
 
 
 def fish(line):
@@ -114,19 +196,33 @@ def fish(line):
 
 
 class Completion(unittest.TestCase):
-    def check(self, shell, complete):
+    def check(self, shell, complete, name=None):
         if shutil.which(shell) is None:
             self.skipTest(f"{shell} is not installed (scripts/test installs it)")
+        name = name or shell
         for line, offered in CASES:
             with self.subTest(line=line):
                 self.assertEqual(complete(line), expected(offered))
         with self.subTest(line="timetable --week="):
-            self.assertEqual(complete("timetable --week="), EQUALS[shell])
+            self.assertEqual(complete("timetable --week="), EQUALS[name])
+        if name in LOWER[1]:
+            with self.subTest(line=LOWER[0]):
+                self.assertEqual(complete(LOWER[0]), LOWER[1][name])
 
     def test_bash(self):
         if not os.path.exists(BASHCOMPLETION):
             self.skipTest("bash-completion is not installed (scripts/test installs it)")
         self.check("bash", bash)
+
+    def test_bash_without_bash_completion(self):
+        self.check("bash", plainbash, "plainbash")
+
+    def test_zsh(self):
+        if shutil.which("zsh") is None:
+            self.skipTest("zsh is not installed (scripts/test installs it)")
+        lines = [line for line, _ in CASES] + ["timetable --week=", LOWER[0]]
+        offered = zshall(lines)
+        self.check("zsh", offered.__getitem__)
 
     def test_bash_completes_file_names_after_a_redirection(self):
         if shutil.which("bash") is None or not os.path.exists(BASHCOMPLETION):
