@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "expected.h"
+#include "otherabi.h"
 #include "runprogram.h"
 
 namespace {
@@ -785,31 +786,8 @@ std::vector<otherabi> otherabis()
 #elif defined(__i386__)
 std::vector<otherabi> otherabis()
 {
-    // A far return into the 64-bit code segment, getpid there, and back, as the probe does.
-    const bool x8664 = offeredinchild([] {
-        long answer = 39; // getpid in the x86-64 ABI
-        __asm__ volatile("call 0f\n"
-                         "0: popl %%ecx\n\t"
-                         "addl $(1f - 0b), %%ecx\n\t"
-                         "pushl $0x33\n\t"
-                         "pushl %%ecx\n\t"
-                         "lret\n"
-                         ".code64\n"
-                         "1: movl %%eax, %%eax\n\t"
-                         "movl %%esp, %%esp\n\t"
-                         "syscall\n\t"
-                         "leaq 2f(%%rip), %%rcx\n\t"
-                         "subq $8, %%rsp\n\t"
-                         "movl %%ecx, (%%rsp)\n\t"
-                         "movl $0x23, 4(%%rsp)\n\t"
-                         "lretl\n"
-                         ".code32\n"
-                         "2:\n"
-                         : "+a"(answer)
-                         :
-                         : "memory", "ecx", "edx", "esi", "edi", "cc");
-        return answer == getpid();
-    });
+    // getpid in the x86-64 ABI.
+    const bool x8664 = offeredinchild([] { return call64(39L, 0L) == getpid(); });
     return {{"call through the x86-64 ABI", x8664}};
 }
 #else
