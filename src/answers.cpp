@@ -35,11 +35,20 @@ char lowered(char ch)
     return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-// True when the entry holds the text, in either case.
+// Returns the text without its blanks (spaces and tabs), its letters in lower case.
+std::string squeezed(std::string_view text)
+{
+    std::string kept;
+    for (const char ch : text)
+        if (!isfindblank(ch))
+            kept.push_back(lowered(ch));
+    return kept;
+}
+
+// True when the entry holds the text, in either case, whatever blanks stand inside either.
 bool holds(std::string_view entry, std::string_view text)
 {
-    const auto same = [](char one, char other) { return lowered(one) == lowered(other); };
-    return std::search(entry.begin(), entry.end(), text.begin(), text.end(), same) != entry.end();
+    return squeezed(entry).find(squeezed(text)) != std::string::npos;
 }
 
 } // namespace

@@ -57,9 +57,16 @@ void writedays(const batchfacts& batch, date from, int count, std::ostream& out)
 // Writes the batch's course list, one course a line.
 void writecourses(const batchfacts& batch, std::ostream& out);
 
-// Writes every class of the batch's week whose entry, without the blanks around it, holds the text
-// in either case (the text as given): its weekday, its times and its entry, a tab between, in the
-// order of the week; or a line that says there are none.
+// True for the blanks that --find's matching leaves out: space and tab.
+constexpr bool isfindblank(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
+// Writes every class of the batch's week whose entry holds the text, in either case, once the
+// blanks inside both are taken out ("CS 101" and "cs101" find "C S 101"): its weekday, its times
+// and its entry as it stands, a tab between, in the order of the week; or a line that says there
+// are none.
 void writefound(const batchfacts& batch, std::string_view text, std::ostream& out);
 
 // Writes the line of the class found: whether it has begun, its day and date, its times and its

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "answers.h"
 #include "clock.h"
 #include "dates.h"
 #include "messages.h"
@@ -346,7 +347,8 @@ std::optional<request> takeoperand(reading& state, std::span<const std::string_v
     const std::string operand(state.chosen->operand);
     if (operands.empty())
         return misuse(err, full + " needs a " + operand + " after its BATCH");
-    if (operands.front().empty())
+    // A text of blanks alone is empty to the search, which leaves blanks out.
+    if (std::all_of(operands.front().begin(), operands.front().end(), isfindblank))
         return misuse(err, full + " takes a " + operand + " that is not empty");
     state.asked.text = operands.front();
     return state.asked;

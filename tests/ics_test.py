@@ -98,6 +98,11 @@ def export(*arguments, epoch=EPOCH, zone="UTC"):
     return done.stdout
 
 
+def squeezed(text):
+    """The text without its blanks, in lower case, as --find compares texts."""
+    return "".join(text.split()).lower()
+
+
 def expectedweek(batch, monday):
     """The built-in week of the batch as (start, end, text), in the week from that Monday."""
     week = set()
@@ -412,9 +417,13 @@ default_calendar = timetable
 
     def test_find_lists_the_events_whose_summary_khal_search_finds(self):
         # khal searches the whole event, its description ("Batch D2") and UID too: the events
-        # are compared on their summaries, which the entries are.
+        # are compared on their summaries, which the entries are. khal matches blanks as they
+        # stand, and --find leaves the blanks inside the text and the entries out: where the two
+        # pick other entries of the week (D1's "C S 101" for "CS 101"), khal's events are the
+        # literal ones, and --find's are those of its own rule, the others beside them.
         for batch in WEEKS:
-            texts = [*COURSES[batch], "TUT", "tut", "10", "Ma 1", "h 1"]
+            texts = [*COURSES[batch], "TUT", "tut", "10", "Ma 1", "h 1", "cs101", "C S 1"]
+            week = expectedweek(batch, MONDAY)
             calendar = f"{self.folder.name}/{batch}.ics"
             with open(calendar, "wb") as ics:
                 ics.write(export("--ics", batch, "--from", MONDAY.isoformat(), "--weeks", "1"))
@@ -432,8 +441,18 @@ default_calendar = timetable
                         if text.lower() in title.lower():
                             weekday = datetime.date.fromisoformat(day).strftime("%A")
                             events.append((day, f"{weekday}\t{times}\t{title}"))
-                    listed = [line for _, line in sorted(events)] or ["no classes"]
+                    literal = sorted((start, end, entry) for start, end, entry in week
+                                     if text.lower() in entry.lower())
+                    spaced = sorted((start, end, entry) for start, end, entry in week
+                                    if squeezed(text) in squeezed(entry))
+                    self.assertEqual([line for _, line in sorted(events)],
+                                     [f"{start:%A}\t{start:%H:%M}-{end:%H:%M}\t{entry}"
+                                      for start, end, entry in literal])
+                    listed = [f"{start:%A}\t{start:%H:%M}-{end:%H:%M}\t{entry}"
+                              for start, end, entry in spaced] or ["no classes"]
                     self.assertEqual(export("--find", batch, text).decode().splitlines(), listed)
+                    if literal != spaced:
+                        self.assertLess(len(literal), len(spaced), "khal finds fewer")
 
     def test_fourteen_days_are_fourteen_days_each_as_khal_lists_them(self):
         for batch in WEEKS:
