@@ -314,16 +314,33 @@ constexpr sock_filter jump(std::uint16_t comparison, std::uint32_t value, std::s
 constexpr sock_filter allow = statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
 constexpr sock_filter refuse = statement(BPF_RET | BPF_K, refused);
 
-// The length of a verdict's code, as verdict writes it.
-constexpr std::size_t verdictlength(condition when)
+// The code of a verdict on a call, once its number is known, and how much of it there is.
+struct verdictcode {
+    std::array<sock_filter, 5> code;
+    std::size_t length;
+};
+
+// The verdict on a call of the number, once its number is known: it ends in a return on every
+// path.
+constexpr verdictcode verdict(condition when, pid_t self)
 {
     switch (when) {
-    case condition::none: return 1;
-    case condition::ownprocess: return 4;
-    case condition::privatemap: return 5;
-    case condition::privatefutex: return 4;
+    case condition::none: return {{allow}, 1};
+    case condition::ownprocess:
+        return {{statement(BPF_LD | BPF_W | BPF_ABS, argumentat(0)),
+                 jump(BPF_JEQ, static_cast<std::uint32_t>(self), 0, 1), allow, refuse},
+                4};
+    case condition::privatemap:
+        return {{statement(BPF_LD | BPF_W | BPF_ABS, argumentat(3)),
+                 statement(BPF_ALU | BPF_AND | BPF_K, mappingkind),
+                 jump(BPF_JEQ, privatemapping, 0, 1), allow, refuse},
+                5};
+    case condition::privatefutex:
+        return {{statement(BPF_LD | BPF_W | BPF_ABS, argumentat(1)),
+                 jump(BPF_JSET, FUTEX_PRIVATE_FLAG, 0, 1), allow, refuse},
+                4};
     }
-    return 1;
+    return {{refuse}, 1};
 }
 
 // What the search of all the calls can come to at the most: each call's comparison and verdict,
@@ -332,34 +349,14 @@ constexpr std::size_t verdictlength(condition when)
 constexpr std::size_t searchbound = []() {
     std::size_t length = 0;
     for (const allowedcall& each : allowedcalls)
-        length += 1 + verdictlength(each.when) + 2;
+        length += 1 + verdict(each.when, 0).length + 2;
     return length;
 }();
 static_assert(searchbound <= UINT8_MAX, "a jump of the filter's search past the reach of a jump");
 static_assert(searchbound + 6 <= BPF_MAXINSNS);
 
-// The verdict on a call of the number, once its number is known: it ends in a return on every
-// path.
-filtercode verdict(condition when, pid_t self)
-{
-    switch (when) {
-    case condition::none: return {allow};
-    case condition::ownprocess:
-        return {statement(BPF_LD | BPF_W | BPF_ABS, argumentat(0)),
-                jump(BPF_JEQ, static_cast<std::uint32_t>(self), 0, 1), allow, refuse};
-    case condition::privatemap:
-        return {statement(BPF_LD | BPF_W | BPF_ABS, argumentat(3)),
-                statement(BPF_ALU | BPF_AND | BPF_K, mappingkind),
-                jump(BPF_JEQ, privatemapping, 0, 1), allow, refuse};
-    case condition::privatefutex:
-        return {statement(BPF_LD | BPF_W | BPF_ABS, argumentat(1)),
-                jump(BPF_JSET, FUTEX_PRIVATE_FLAG, 0, 1), allow, refuse};
-    }
-    return {refuse};
-}
-
 // Appends the code to the filter.
-void append(filtercode& filter, const filtercode& code)
+void append(filtercode& filter, std::span<const sock_filter> code)
 {
     filter.insert(filter.end(), code.begin(), code.end());
 }
@@ -374,9 +371,9 @@ filtercode search(std::span<const allowedcall> calls, pid_t self)
     filtercode code;
     if (calls.size() <= leafcalls) {
         for (const allowedcall& each : calls) {
-            const filtercode found = verdict(each.when, self);
-            code.push_back(jump(BPF_JEQ, static_cast<std::uint32_t>(each.number), 0, found.size()));
-            append(code, found);
+            const verdictcode found = verdict(each.when, self);
+            code.push_back(jump(BPF_JEQ, static_cast<std::uint32_t>(each.number), 0, found.length));
+            append(code, std::span(found.code).first(found.length));
         }
         code.push_back(refuse);
         return code;
