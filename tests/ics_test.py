@@ -178,8 +178,14 @@ class Parsed(unittest.TestCase):
         text = export("--ics", "D2", "--weeks", "1", epoch="315532800")
         calendar = icalendar.Calendar.from_ical(text)
         starts = sorted(event.decoded("DTSTART").date() for event in calendar.walk("VEVENT"))
-        # The run may cross midnight: then its date is the day after.
-        self.assertTrue(today <= starts[0] <= today + datetime.timedelta(days=1), starts[0])
+        # The first class on or after the clock's day (a weekend's is the Monday after); the
+        # run may cross midnight, and then its day is the one after.
+        def first_class_from(day):
+            while DAYS[day.weekday()] not in WEEKS["D2"]:
+                day += datetime.timedelta(days=1)
+            return day
+        self.assertIn(starts[0], {first_class_from(today),
+                                  first_class_from(today + datetime.timedelta(days=1))})
         self.assertLess(starts[-1], starts[0] + datetime.timedelta(days=7))
         self.assertEqual(set(fields(text, "DTSTAMP")), {"19800101T000000Z"})
 
