@@ -1,4 +1,4 @@
-// The answers of --courses, --find, --day and --next, read from a batch's built-in entries.
+// The answers of --grid, --courses, --find, --day and --next, read from a batch's built-in entries.
 #include "answers.h"
 
 #include <algorithm>
@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int daysperweek = 7;
+
+// The blanks between two columns of the grid.
+constexpr std::string_view gridgap = "  ";
 
 using std::chrono::sys_days;
 
@@ -93,12 +96,14 @@ std::optional<comingclass> nextclass(const batchslots& entries, date today, std:
     return std::nullopt;
 }
 
+std::string timeofday(clocktime time)
+{
+    return digits(time.hour, 2) + ":" + digits(time.minute, 2);
+}
+
 std::string slottimes(const slotfacts& slot)
 {
-    const auto written = [](clocktime time) {
-        return digits(time.hour, 2) + ":" + digits(time.minute, 2);
-    };
-    return written(slot.start) + "-" + written(slot.end);
+    return timeofday(slot.start) + "-" + timeofday(slot.end);
 }
 
 void writeday(const batchfacts& batch, date day, std::ostream& out)
@@ -127,19 +132,62 @@ void writecourses(const batchfacts& batch, std::ostream& out)
         writeline(out, course);
 }
 
+std::vector<lesson> foundclasses(const batchslots& entries, std::string_view text)
+{
+    std::vector<lesson> found;
+    for (int day = 0; day < daycount; ++day)
+        for (const lesson& each : classesof(entries, day))
+            if (holds(each.entry, text))
+                found.push_back(each);
+    return found;
+}
+
 void writefound(const batchfacts& batch, std::string_view text, std::ostream& out)
 {
-    bool found = false;
-    for (int day = 0; day < daycount; ++day)
-        for (const lesson& each : classesof(batch.entries, day)) {
-            if (!holds(each.entry, text))
-                continue;
-            writeline(out, dayname(day) + "\t" + slottimes(slots[each.slot]) + "\t" +
-                               std::string(each.entry));
-            found = true;
-        }
-    if (!found)
+    const std::vector<lesson> found = foundclasses(batch.entries, text);
+    if (found.empty())
         writeline(out, "no classes");
+    for (const lesson& each : found)
+        writeline(out, dayname(each.day) + "\t" + slottimes(slots[each.slot]) + "\t" +
+                           std::string(each.entry));
+}
+
+void writegrid(const batchslots& entries, std::ostream& out)
+{
+    // The days and the slots that hold a class, and the width of a day's column: its widest
+    // name or entry, the same for every day.
+    bool dayshown[daycount] = {};
+    bool slotshown[slotcount] = {};
+    std::size_t width = 0;
+    for (int day = 0; day < daycount; ++day)
+        for (const lesson& each : classesof(entries, day)) {
+            dayshown[day] = slotshown[each.slot] = true;
+            width = std::max({width, each.entry.size(), dayname(day).size()});
+        }
+    if (width == 0) {
+        writeline(out, "no classes");
+        return;
+    }
+    // Each cell is padded to its column's width and the line's trailing blanks are cut.
+    const auto writerow = [&](std::string_view first, const auto& cellof) {
+        std::string line(first);
+        line.resize(slottimes(slots[0]).size(), ' ');
+        for (int day = 0; day < daycount; ++day) {
+            if (!dayshown[day])
+                continue;
+            std::string padded = cellof(day);
+            padded.resize(std::max(padded.size(), width), ' ');
+            line += std::string(gridgap) + padded;
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        writeline(out, line);
+    };
+    writerow("", [](int day) { return dayname(day); });
+    for (int slot = 0; slot < slotcount; ++slot)
+        if (slotshown[slot])
+            writerow(slottimes(slots[slot]), [&entries, slot](int day) {
+                return std::string(trimmed(entries[day][slot]));
+            });
 }
 
 void writenextclass(const std::optional<comingclass>& coming, std::ostream& out)

@@ -1,6 +1,6 @@
-// The answers of the options that read a batch's built-in entries: its course list, the classes
-// whose entry holds a text, a day's classes or several days', and the class under way or the next
-// one.
+// The answers of the options that read a batch's built-in entries: its week as a table, its
+// course list, the classes whose entry holds a text, a day's classes or several days', and the
+// class under way or the next one.
 #ifndef TIMETABLE_ANSWERS_H
 #define TIMETABLE_ANSWERS_H
 
@@ -43,6 +43,9 @@ struct comingclass {
 // not named; one whose end it skips ends as the clock jumps.
 std::optional<comingclass> nextclass(const batchslots& entries, date today, std::time_t now);
 
+// Returns a time of day as HH:MM on a 24-hour clock, two digits each.
+std::string timeofday(clocktime time);
+
 // Returns a slot's times as HH:MM-HH:MM on a 24-hour clock, two digits each.
 std::string slottimes(const slotfacts& slot);
 
@@ -63,11 +66,21 @@ constexpr bool isfindblank(char ch)
     return ch == ' ' || ch == '\t';
 }
 
+// Returns the classes of the entries whose entry holds the text, in either case, once the blanks
+// inside both are taken out ("CS 101" and "cs101" find "C S 101"), in the order of the week.
+std::vector<lesson> foundclasses(const batchslots& entries, std::string_view text);
+
 // Writes every class of the batch's week whose entry holds the text, in either case, once the
 // blanks inside both are taken out ("CS 101" and "cs101" find "C S 101"): its weekday, its times
 // and its entry as it stands, a tab between, in the order of the week; or a line that says there
 // are none.
 void writefound(const batchfacts& batch, std::string_view text, std::ostream& out);
+
+// Writes the week of the entries as a table: a line of the days' names, then a line a slot, its
+// times first, each day's entry in that day's column. Only the days and the slots that hold a
+// class are shown; each column is as wide as the widest name or entry, two blanks between, and no
+// line ends in a blank. A week without any class is a line that says there are none.
+void writegrid(const batchslots& entries, std::ostream& out);
 
 // Writes the line of the class found: whether it has begun, its day and date, its times and its
 // entry, a tab between each; or a line that says that its week has no class.

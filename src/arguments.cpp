@@ -3,6 +3,8 @@
 #include "arguments.h"
 
 #include <algorithm>
+#include <climits>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -22,8 +24,50 @@ namespace {
 
 // What an option's value is read as: none (--help, --version), the batch of an answer, or a value
 // that goes with an answer: an export's start and its weeks, --day's first day and its count of
-// days, --next's local minute.
-enum class valuekind { none, batch, start, weeks, firstday, daycount, minute };
+// days, --next's local minute; or no value, for a flag that goes with answers (--json).
+enum class valuekind { none, batch, start, weeks, firstday, daycount, minute, flag };
+
+// A set of answers: the one that an option asks for, or those that a value goes with.
+class answerset {
+  public:
+    constexpr answerset(std::initializer_list<answer> members)
+    {
+        for (const answer each : members)
+            bits |= bit(each);
+    }
+
+    constexpr bool has(answer each) const
+    {
+        return (bits & bit(each)) != 0;
+    }
+
+    // True for a set of one answer.
+    constexpr bool single() const
+    {
+        return bits != 0 && (bits & (bits - 1)) == 0;
+    }
+
+    // Returns the first answer of the set, in the order of the enumeration.
+    constexpr answer first() const
+    {
+        auto each = answer::help;
+        while (!has(each))
+            each = static_cast<answer>(static_cast<unsigned>(each) + 1);
+        return each;
+    }
+
+    constexpr bool operator==(const answerset&) const = default;
+
+  private:
+    static_assert(static_cast<unsigned>(lastanswer) < sizeof(unsigned) * CHAR_BIT,
+                  "each answer has a bit of the word");
+    static constexpr unsigned bit(answer each)
+    {
+        return 1U << static_cast<unsigned>(each);
+    }
+
+    unsigned bits = 0;
+};
 
 // An option, one row of the table. The texts come first, so that the row packs.
 struct optionfacts {
@@ -34,43 +78,97 @@ struct optionfacts {
     // cppcheck-suppress unusedStructMember ; read through the row that the search returns
     std::string_view needs;
     // Its part of the help, which follows its name and value there, with the numbers of the
-    // constants put in for {fewestweeks} and the others that withnumbers names.
+    // constants put in for {fewestweeks} and the others that withnumbers names, and a flag's
+    // answers for {answers}.
     std::string_view help;
-    answer of;       // the answer that it asks for, or, for a value, the one it goes with alone
+    answerset of;    // the one answer that it asks for, or, for a value, those it goes with
     valuekind reads; // what its value is read as
     char letter;     // its short letter, 0 for none
 };
 
 // The options, in the order that the usage and the help follow.
 constexpr optionfacts options[] = {
-    {"--help", "", "", "", "", answer::help, valuekind::none, 'h'},
-    {"--version", "", "", "", "", answer::version, valuekind::none, 'V'},
-    {"--week", "BATCH", "", "a BATCH",
-     "writes the week of batch D1 to D4, or of a roll number's batch;\n", answer::week,
-     valuekind::batch, 0},
-    {"--ics", "BATCH", "", "a BATCH",
+    {"--help", "", "", "", "", {answer::help}, valuekind::none, 'h'},
+    {"--version", "", "", "", "", {answer::version}, valuekind::none, 'V'},
+    {"--week",
+     "BATCH",
+     "",
+     "a BATCH",
+     "writes the week of batch D1 to D4, or of a roll number's batch;\n",
+     {answer::week},
+     valuekind::batch,
+     0},
+    {"--grid",
+     "BATCH",
+     "",
+     "a BATCH",
+     "writes it as a table, a column a day and a line a slot;\n",
+     {answer::grid},
+     valuekind::batch,
+     0},
+    {"--ics",
+     "BATCH",
+     "",
+     "a BATCH",
      "writes it as an iCalendar file, starting --from a date (today by\n"
      "default) and repeated for --weeks N weeks, {fewestweeks} to {mostweeks} ({termweeks} by "
      "default).\n",
-     answer::ics, valuekind::batch, 0},
-    {"--from", "YYYY-MM-DD", "", "a date YYYY-MM-DD", "", answer::ics, valuekind::start, 0},
-    {"--weeks", "N", "", "a number N", "", answer::ics, valuekind::weeks, 0},
-    {"--courses", "BATCH", "", "a BATCH", "writes its course list, one course a line;\n",
-     answer::courses, valuekind::batch, 0},
-    {"--find", "BATCH", "TEXT", "a BATCH",
-     "writes its classes whose entry holds TEXT, in either case;\n", answer::find, valuekind::batch,
+     {answer::ics},
+     valuekind::batch,
      0},
-    {"--day", "BATCH", "", "a BATCH",
+    {"--from", "YYYY-MM-DD", "", "a date YYYY-MM-DD", "", {answer::ics}, valuekind::start, 0},
+    {"--weeks", "N", "", "a number N", "", {answer::ics}, valuekind::weeks, 0},
+    {"--courses",
+     "BATCH",
+     "",
+     "a BATCH",
+     "writes its course list, one course a line;\n",
+     {answer::courses},
+     valuekind::batch,
+     0},
+    {"--find",
+     "BATCH",
+     "TEXT",
+     "a BATCH",
+     "writes its classes whose entry holds TEXT, in either case;\n",
+     {answer::find},
+     valuekind::batch,
+     0},
+    {"--day",
+     "BATCH",
+     "",
+     "a BATCH",
      "writes its classes of one day, today or --date YYYY-MM-DD, or of\n"
      "--days N days from it, {fewestdays} to {mostdays};\n",
-     answer::day, valuekind::batch, 0},
-    {"--date", "YYYY-MM-DD", "", "a date YYYY-MM-DD", "", answer::day, valuekind::firstday, 0},
-    {"--days", "N", "", "a number N", "", answer::day, valuekind::daycount, 0},
-    {"--next", "BATCH", "", "a BATCH",
+     {answer::day},
+     valuekind::batch,
+     0},
+    {"--date", "YYYY-MM-DD", "", "a date YYYY-MM-DD", "", {answer::day}, valuekind::firstday, 0},
+    {"--days", "N", "", "a number N", "", {answer::day}, valuekind::daycount, 0},
+    {"--next",
+     "BATCH",
+     "",
+     "a BATCH",
      "writes the class under way, or else the next one to start, now or\n"
      "--at YYYY-MM-DDTHH:MM, a local time.\n",
-     answer::next, valuekind::batch, 0},
-    {"--at", "YYYY-MM-DDTHH:MM", "", "a time YYYY-MM-DDTHH:MM", "", answer::next, valuekind::minute,
+     {answer::next},
+     valuekind::batch,
+     0},
+    {"--at",
+     "YYYY-MM-DDTHH:MM",
+     "",
+     "a time YYYY-MM-DDTHH:MM",
+     "",
+     {answer::next},
+     valuekind::minute,
+     0},
+    {"--json",
+     "",
+     "",
+     "",
+     "writes the answer of {answers} as JSON.\n",
+     {answer::grid, answer::courses, answer::find, answer::day, answer::next},
+     valuekind::flag,
      0},
 };
 constexpr std::size_t optioncount = std::size(options);
@@ -81,18 +179,28 @@ constexpr bool isvalue(const optionfacts& option)
     return option.reads != valuekind::none && option.reads != valuekind::batch;
 }
 
+// True when each option that asks for an answer asks for one, and each answer has such an option.
+constexpr bool eachanswerhasoneoption()
+{
+    for (const optionfacts& option : options)
+        if (!isvalue(option) && !option.of.single())
+            return false;
+    for (auto each = answer::help;; each = static_cast<answer>(static_cast<unsigned>(each) + 1)) {
+        const auto asks = [each](const optionfacts& option) {
+            return !isvalue(option) && option.of.has(each);
+        };
+        if (std::count_if(std::begin(options), std::end(options), asks) != 1)
+            return false;
+        if (each == lastanswer)
+            return true;
+    }
+}
+static_assert(eachanswerhasoneoption(), "each answer is asked for by one option, of one answer");
+
 // Returns the place of the row in the table.
 std::size_t placeof(const optionfacts& option)
 {
     return static_cast<std::size_t>(std::distance(std::begin(options), &option));
-}
-
-// Returns the row of the option that asks for the answer.
-constexpr const optionfacts& answerrow(answer asked)
-{
-    return *std::find_if(std::begin(options), std::end(options), [asked](const optionfacts& each) {
-        return !isvalue(each) && each.of == asked;
-    });
 }
 
 constexpr std::string_view helpopening =
@@ -153,12 +261,24 @@ std::string names(test picks, std::string_view last = " and ")
     return joined;
 }
 
-// Returns the option and its value as the usage and the help write them.
-std::string withvalue(const optionfacts& option)
+// Returns the names of the options that ask for the answers that the value goes with, joined by
+// commas and a last " or ".
+std::string answernames(const optionfacts& value)
+{
+    return names(
+        [&value](const optionfacts& each) {
+            return !isvalue(each) && value.of.has(each.of.first());
+        },
+        " or ");
+}
+
+// Returns the option and its value, and its operand unless left out, as the usage and the help
+// write them.
+std::string withvalue(const optionfacts& option, bool withoperand = true)
 {
     std::string text(option.name);
     // Appended in turn: g++ 12 with _FORTIFY_SOURCE=3 takes " " + text for an overlap.
-    for (const std::string_view part : {option.value, option.operand})
+    for (const std::string_view part : {option.value, withoperand ? option.operand : ""})
         if (!part.empty()) {
             text.push_back(' ');
             text += part;
@@ -187,7 +307,7 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
 {
     switch (option.reads) {
     case valuekind::batch: {
-        asked.what = option.of;
+        asked.what = option.of.first();
         const std::optional<int> category = batchnamed(value);
         if (!category) {
             misuse(err, "no batch for " + quoted(value));
@@ -217,26 +337,26 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
         return takecount(option, value, fewestdays, mostdays, asked.days, err);
     case valuekind::weeks:
         return takecount(option, value, fewestweeks, mostweeks, asked.weeks, err);
+    case valuekind::flag: asked.json = true; break;
     case valuekind::none: break;
     }
     return true;
 }
 
-// True when each option given that goes with another alone has that one beside it; false after a
+// True when each option given that goes with others has one of them beside it; false after a
 // misuse, which it tells on err.
 bool eachpartbesideitsoption(const bool (&given)[optioncount], const optionfacts* chosen,
                              std::ostream& err)
 {
     for (const optionfacts& option : options) {
         if (!given[placeof(option)] || !isvalue(option) ||
-            (chosen != nullptr && chosen->of == option.of))
+            (chosen != nullptr && option.of.has(chosen->of.first())))
             continue;
         const auto alike = [&option](const optionfacts& each) {
             return isvalue(each) && each.of == option.of;
         };
         const bool one = std::count_if(std::begin(options), std::end(options), alike) == 1;
-        misuse(err, names(alike) + (one ? " goes with " : " go with ") +
-                        std::string(answerrow(option.of).name));
+        misuse(err, names(alike) + (one ? " goes with " : " go with ") + answernames(option));
         return false;
     }
     return true;
@@ -302,19 +422,20 @@ step takelong(reading& state, const std::vector<std::string_view>& arguments, st
     if (option == nullptr)
         return step::refused;
     const std::string full(option->name);
+    const bool flag = option->reads == valuekind::none || option->reads == valuekind::flag;
+    if (flag && joined) {
+        misuse(err, full + " takes no value");
+        return step::refused;
+    }
     if (option->reads == valuekind::none) {
-        if (joined) {
-            misuse(err, full + " takes no value");
-            return step::refused;
-        }
         // The first --help or --version is answered, and nothing after it is read.
-        state.asked.what = option->of;
+        state.asked.what = option->of.first();
         return step::answered;
     }
     bool& seen = state.given[placeof(*option)];
     // A missing value is told first, as getopt_long tells it before its caller sees the option.
     std::string refusal;
-    if (!joined && i + 1 == arguments.size())
+    if (!flag && !joined && i + 1 == arguments.size())
         refusal = full + " needs " + std::string(option->needs);
     else if (takesbatch(*option) && state.chosen != nullptr)
         refusal = "only one of " + names(takesbatch) + " may be given, once";
@@ -327,7 +448,9 @@ step takelong(reading& state, const std::vector<std::string_view>& arguments, st
     seen = true;
     if (takesbatch(*option))
         state.chosen = option;
-    const std::string_view value = joined ? argument.substr(equals + 1) : arguments[++i];
+    const std::string_view value = flag     ? ""
+                                   : joined ? argument.substr(equals + 1)
+                                            : arguments[++i];
     return takevalue(*option, value, state.asked, err) ? step::more : step::refused;
 }
 
@@ -365,7 +488,7 @@ std::nullopt_t misuse(std::ostream& err, const std::string& message)
 std::string usage()
 {
     // The options without a value share the first line, each with its letter; each other one has
-    // a line of its own, with the options that go with it.
+    // a line of its own, with the options that go with it before its operand, where they are read.
     const std::string indent = "\n       timetable ";
     std::string text = "usage: timetable [";
     bool first = true;
@@ -381,10 +504,12 @@ std::string usage()
     for (const optionfacts& option : options) {
         if (option.reads != valuekind::batch)
             continue;
-        text += indent + withvalue(option);
+        text += indent + withvalue(option, false);
         for (const optionfacts& part : options)
-            if (isvalue(part) && part.of == option.of)
+            if (isvalue(part) && part.of.has(option.of.first()))
                 text += " [" + withvalue(part) + "]";
+        if (!option.operand.empty())
+            text += " " + std::string(option.operand);
     }
     return text;
 }
@@ -392,9 +517,16 @@ std::string usage()
 std::string help()
 {
     std::string text = usage() + "\n" + std::string(helpopening);
-    for (const optionfacts& option : options)
-        if (!option.help.empty())
-            text += withvalue(option) + " " + withnumbers(option.help);
+    for (const optionfacts& option : options) {
+        if (option.help.empty())
+            continue;
+        // A flag's help names the answers that it goes with, from the table.
+        std::string line = withnumbers(option.help);
+        constexpr std::string_view placeholder = "{answers}";
+        if (const std::size_t at = line.find(placeholder); at != std::string::npos)
+            line.replace(at, placeholder.size(), answernames(option));
+        text += withvalue(option) + " " + line;
+    }
     return text + withnumbers(helpclosing);
 }
 
@@ -452,7 +584,7 @@ std::optional<request> readarguments(const std::vector<std::string_view>& argume
             const optionfacts* option = letteroption(argument, err);
             if (option == nullptr)
                 return std::nullopt;
-            state.asked.what = option->of;
+            state.asked.what = option->of.first();
             return state.asked;
         }
         switch (takelong(state, arguments, i, err)) {

@@ -1,7 +1,8 @@
 // The program's arguments, read as getopt_long reads them: --help and --version, a batch's week
-// with --week, the week as an iCalendar file with --ics, its courses with --courses, the classes
-// that hold a text with --find, days' classes with --day, the next class with --next, the values
-// that go with them, and the refusal of any other; and the usage and the help.
+// with --week, as a table with --grid, as an iCalendar file with --ics, its courses with
+// --courses, the classes that hold a text with --find, days' classes with --day, the next class
+// with --next, the values that go with them, --json, and the refusal of any other; and the usage
+// and the help.
 #ifndef TIMETABLE_ARGUMENTS_H
 #define TIMETABLE_ARGUMENTS_H
 
@@ -16,7 +17,8 @@
 #include "timetabledata.h"
 
 // What the arguments ask the program to write, each answer asked for by one option of the table.
-enum class answer { help, version, week, ics, courses, find, day, next };
+enum class answer { help, version, week, grid, ics, courses, find, day, next };
+constexpr answer lastanswer = answer::next;
 
 // What the arguments ask for: the answer, and the values given; what the clock stands for, where
 // nothing given does, is put in before the answer is written.
@@ -31,6 +33,7 @@ struct request {
     std::optional<localminute> at; // the local time that --next answers for
     std::optional<clockreading> moment; // --next's now and its local date: --at's, or the clock's
     std::optional<std::time_t> stamp;   // the export's stamp: SOURCE_DATE_EPOCH's, or the clock's
+    bool json = false;                  // the answer written as one JSON value, not as text
 };
 
 // Returns the usage line, made from the table of options.

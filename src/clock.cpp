@@ -179,6 +179,7 @@ bool needsclock(const request& asked, bool epochset)
     case answer::help:
     case answer::version:
     case answer::week:
+    case answer::grid:
     case answer::courses:
     case answer::find: return false;
     case answer::ics: return !asked.from || !epochset;

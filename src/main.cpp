@@ -14,6 +14,7 @@
 #include "confine.h"
 #include "console.h"
 #include "icalendar.h"
+#include "json.h"
 #include "messages.h"
 #include "session.h"
 #include "timetabledata.h"
@@ -21,7 +22,8 @@
 namespace {
 
 // Writes what the request asks for: the usage and a short help, the version, the batch's week,
-// its iCalendar file, its courses, the classes that hold a text, days' classes or the next class.
+// as a table or as an iCalendar file, its courses, the classes that hold a text, days' classes or
+// the next class; the last five as JSON where the request asks for it.
 void writeanswer(const request& asked, outputstream& out)
 {
     const batchfacts* const batch = batchfor(asked.category);
@@ -29,13 +31,26 @@ void writeanswer(const request& asked, outputstream& out)
     case answer::help: out << help(); break;
     case answer::version: out << "timetable " TIMETABLE_VERSION "\n"; break;
     case answer::week: fulltimetable(asked.category, out); break;
-    case answer::ics: writeics(*batch, *asked.from, asked.weeks, *asked.stamp, out); break;
-    case answer::courses: writecourses(*batch, out); break;
-    case answer::find: writefound(*batch, asked.text, out); break;
-    case answer::day: writedays(*batch, *asked.day, asked.days, out); break;
-    case answer::next:
-        writenextclass(nextclass(batch->entries, asked.moment->today, asked.moment->now), out);
+    case answer::grid:
+        asked.json ? writejsongrid(*batch, out) : writegrid(batch->entries, out);
         break;
+    case answer::ics: writeics(*batch, *asked.from, asked.weeks, *asked.stamp, out); break;
+    case answer::courses:
+        asked.json ? writejsoncourses(*batch, out) : writecourses(*batch, out);
+        break;
+    case answer::find:
+        asked.json ? writejsonfound(*batch, asked.text, out) : writefound(*batch, asked.text, out);
+        break;
+    case answer::day:
+        asked.json ? writejsondays(*batch, *asked.day, asked.days, out)
+                   : writedays(*batch, *asked.day, asked.days, out);
+        break;
+    case answer::next: {
+        const std::optional<comingclass> coming =
+            nextclass(batch->entries, asked.moment->today, asked.moment->now);
+        asked.json ? writejsonnext(*batch, coming, out) : writenextclass(coming, out);
+        break;
+    }
     }
 }
 

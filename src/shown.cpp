@@ -28,8 +28,39 @@ void appendoctal(std::string& shown, unsigned char byte)
     }
 }
 
-// Returns the length of the well-formed UTF-8 sequence of more than one byte that text starts
-// with, or 0: no overlong form, no surrogate, nothing past U+10FFFF.
+// The code points of Unicode 14.0's category Cf, and the line and paragraph separators, as ranges
+// of first and last: text that does not show, or that turns the text around it, and so could make
+// an argument pass for another one.
+constexpr std::pair<char32_t, char32_t> formatcharacters[] = {
+    {0x00ad, 0x00ad},   {0x0600, 0x0605},   {0x061c, 0x061c},   {0x06dd, 0x06dd},
+    {0x070f, 0x070f},   {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x180e, 0x180e},
+    {0x200b, 0x200f},   {0x2028, 0x202e},   {0x2060, 0x2064},   {0x2066, 0x206f},
+    {0xfeff, 0xfeff},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd}, {0x110cd, 0x110cd},
+    {0x13430, 0x13438}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0001, 0xe0001},
+    {0xe0020, 0xe007f},
+};
+
+// Returns the code point of the well-formed UTF-8 sequence of the length that text starts with.
+char32_t codepoint(std::string_view text, std::size_t length)
+{
+    constexpr unsigned sixbits = 0x3f;
+    constexpr unsigned leadbits[] = {0, 0x7f, 0x1f, 0x0f, 0x07};
+    char32_t point = static_cast<unsigned char>(text[0]) & leadbits[length];
+    for (std::size_t at = 1; at < length; ++at)
+        point = (point << 6U) | (static_cast<unsigned char>(text[at]) & sixbits);
+    return point;
+}
+
+// True for a code point of the table of format characters.
+bool isformat(char32_t point)
+{
+    return std::any_of(
+        std::begin(formatcharacters), std::end(formatcharacters),
+        [point](const auto& range) { return point >= range.first && point <= range.second; });
+}
+
+} // namespace
+
 std::size_t utf8sequence(std::string_view text)
 {
     // Each lead byte's length and the range its second byte must fall in; the bytes after the
@@ -63,39 +94,6 @@ std::size_t utf8sequence(std::string_view text)
     }
     return 0;
 }
-
-// The code points of Unicode 14.0's category Cf, and the line and paragraph separators, as ranges
-// of first and last: text that does not show, or that turns the text around it, and so could make
-// an argument pass for another one.
-constexpr std::pair<char32_t, char32_t> formatcharacters[] = {
-    {0x00ad, 0x00ad},   {0x0600, 0x0605},   {0x061c, 0x061c},   {0x06dd, 0x06dd},
-    {0x070f, 0x070f},   {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x180e, 0x180e},
-    {0x200b, 0x200f},   {0x2028, 0x202e},   {0x2060, 0x2064},   {0x2066, 0x206f},
-    {0xfeff, 0xfeff},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd}, {0x110cd, 0x110cd},
-    {0x13430, 0x13438}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0001, 0xe0001},
-    {0xe0020, 0xe007f},
-};
-
-// Returns the code point of the well-formed UTF-8 sequence of the length that text starts with.
-char32_t codepoint(std::string_view text, std::size_t length)
-{
-    constexpr unsigned sixbits = 0x3f;
-    constexpr unsigned leadbits[] = {0, 0x7f, 0x1f, 0x0f, 0x07};
-    char32_t point = static_cast<unsigned char>(text[0]) & leadbits[length];
-    for (std::size_t at = 1; at < length; ++at)
-        point = (point << 6U) | (static_cast<unsigned char>(text[at]) & sixbits);
-    return point;
-}
-
-// True for a code point of the table of format characters.
-bool isformat(char32_t point)
-{
-    return std::any_of(
-        std::begin(formatcharacters), std::end(formatcharacters),
-        [point](const auto& range) { return point >= range.first && point <= range.second; });
-}
-
-} // namespace
 
 std::string visible(std::string_view argument)
 {

@@ -10,6 +10,10 @@
 // on a character's boundary, and says so.
 constexpr std::size_t shownlength = 64;
 
+// Returns the length of the well-formed UTF-8 sequence of more than one byte that text starts
+// with, or 0: no overlong form, no surrogate, nothing past U+10FFFF.
+std::size_t utf8sequence(std::string_view text);
+
 // Returns the argument as a refusal shows it: printable text as it is, a backslash doubled, and
 // each control byte, DEL, control character of the second range, format character (Unicode's
 // category Cf, as Unicode 14.0 has it, and the line and paragraph separators), and byte of no

@@ -332,15 +332,17 @@ void PrintTo(const argumentcase& c, std::ostream* os)
 
 const std::string usage = "usage: timetable [-h | --help | -V | --version]\n"
                           "       timetable --week BATCH\n"
+                          "       timetable --grid BATCH [--json]\n"
                           "       timetable --ics BATCH [--from YYYY-MM-DD] [--weeks N]\n"
-                          "       timetable --courses BATCH\n"
-                          "       timetable --find BATCH TEXT\n"
-                          "       timetable --day BATCH [--date YYYY-MM-DD] [--days N]\n"
-                          "       timetable --next BATCH [--at YYYY-MM-DDTHH:MM]\n";
+                          "       timetable --courses BATCH [--json]\n"
+                          "       timetable --find BATCH [--json] TEXT\n"
+                          "       timetable --day BATCH [--date YYYY-MM-DD] [--days N] [--json]\n"
+                          "       timetable --next BATCH [--at YYYY-MM-DDTHH:MM] [--json]\n";
 const std::string help =
     usage + "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
             "with a nine-character roll number on standard input, then choose from the menu.\n"
             "--week BATCH writes the week of batch D1 to D4, or of a roll number's batch;\n"
+            "--grid BATCH writes it as a table, a column a day and a line a slot;\n"
             "--ics BATCH writes it as an iCalendar file, starting --from a date (today by\n"
             "default) and repeated for --weeks N weeks, 1 to 53 (15 by default).\n"
             "--courses BATCH writes its course list, one course a line;\n"
@@ -349,6 +351,7 @@ const std::string help =
             "--days N days from it, 1 to 366;\n"
             "--next BATCH writes the class under way, or else the next one to start, now or\n"
             "--at YYYY-MM-DDTHH:MM, a local time.\n"
+            "--json writes the answer of --grid, --courses, --find, --day or --next as JSON.\n"
             "The administrator's access code comes from the environment variable\n"
             "TIMETABLE_ADMIN: exactly six lowercase letters a to z.\n"
             "The manual page, timetable(1), says the rest.\n";
@@ -708,7 +711,8 @@ const std::vector<argumentcase> argumentcases = {
      {"--day", "D1", "--next", "D1"},
      "",
      2,
-     misuse("only one of --week, --ics, --courses, --find, --day and --next may be given, once")},
+     misuse(
+         "only one of --week, --grid, --ics, --courses, --find, --day and --next may be given, once")},
     {"a day's classes, a tab between the slot's times and the entry, blanks trimmed",
      {"--day", "D1", "--date", "2027-01-07"},
      "Thursday 2027-01-07\n09:30-10:30\tME 119\n10:30-11:30\tME 119\n11:30-12:30\tME 119\n"
@@ -849,12 +853,14 @@ const std::vector<argumentcase> argumentcases = {
      {"--week", "D1", "--ics", "D2"},
      "",
      2,
-     misuse("only one of --week, --ics, --courses, --find, --day and --next may be given, once")},
+     misuse(
+         "only one of --week, --grid, --ics, --courses, --find, --day and --next may be given, once")},
     {"--week twice",
      {"--week", "D1", "--week", "D2"},
      "",
      2,
-     misuse("only one of --week, --ics, --courses, --find, --day and --next may be given, once")},
+     misuse(
+         "only one of --week, --grid, --ics, --courses, --find, --day and --next may be given, once")},
     // As getopt_long does, a value missing at the end is told before that the option may not
     // stand there again.
     {"a second answer at the end without its value",
