@@ -2,12 +2,13 @@
 # an equals sign), in the case that the user began it with, today's date after --from and --date
 # and now after --at, file names after a redirection, and only the options that may still follow
 # the ones already given, each read as the program reads it, in full or by a beginning that no
-# other option shares; nothing for the text of --find, which is the user's own. It works with
-# bash-completion loaded, and without it, where it completes no file names.
+# other option shares; nothing for the text of --find, which is the user's own, nor after it, where
+# the options have ended. It works with bash-completion loaded, and without it, where it completes
+# no file names.
 
 # The long options, in the program's table.
-_timetable_options='--help --version --week --ics --from --weeks --courses --find --day --date
-  --days --next --at'
+_timetable_options='--help --version --week --grid --ics --from --weeks --courses --find --day
+  --date --days --next --at --json'
 
 # Sets REPLY to the option that the word names before any equals sign, as the program reads it:
 # its name in full, or the one option whose name begins with it; else the word itself.
@@ -54,7 +55,7 @@ _timetable()
     _timetable_option "$prev"
     [[ $prev == --* && $prev != *=* ]] || REPLY=$prev
     case $REPLY in
-    --week | --ics | --courses | --find | --day | --next)
+    --week | --grid | --ics | --courses | --find | --day | --next)
         local batches='D1 D2 D3 D4'
         [[ $cur == d* ]] && batches='d1 d2 d3 d4'
         mapfile -t COMPREPLY < <(compgen -W "$batches" -- "$cur")
@@ -74,11 +75,21 @@ _timetable()
     esac
     [[ $split == true ]] && return
 
-    # The options given so far, each by its full name.
-    local given=' ' word
+    # The options given so far, each by its full name, their values passed over; an operand ends
+    # the options.
+    local given=' ' word value=false
     local i
     for ((i = 1; i < cword; i++)); do
         word=${words[i]}
+        # Without bash-completion an equals sign is a word of its own, and the value follows it.
+        if [[ $word == = ]]; then
+            value=true
+            continue
+        fi
+        if [[ $value == true ]]; then
+            value=false
+            continue
+        fi
         case $word in
         -h | --help | -V | --version) return ;; # nothing after them is read
         --) return ;;
@@ -88,17 +99,23 @@ _timetable()
             --help | --version) return ;;
             esac
             given+="$REPLY "
+            [[ $word != *=* && $REPLY != --json ]] && value=true
             ;;
+        '>' | '>>' | '<') value=true ;; # a redirection's file
+        -* | '>'* | '<'*) ;;
+        *) return ;;
         esac
     done
 
     local offered
     case $given in
     *' --ics '* | *' --from '* | *' --weeks '*) offered='--ics --from --weeks' ;;
-    *' --day '* | *' --date '* | *' --days '*) offered='--day --date --days' ;;
-    *' --next '* | *' --at '*) offered='--next --at' ;;
-    *' --week '* | *' --courses '* | *' --find '*) offered= ;;
-    *) offered='-h --help -V --version --week --ics --courses --find --day --next' ;;
+    *' --day '* | *' --date '* | *' --days '*) offered='--day --date --days --json' ;;
+    *' --next '* | *' --at '*) offered='--next --at --json' ;;
+    *' --week '*) offered= ;;
+    *' --grid '* | *' --courses '* | *' --find '*) offered=--json ;;
+    *' --json '*) offered='--grid --courses --find --day --next' ;;
+    *) offered='-h --help -V --version --week --grid --ics --courses --find --day --next --json' ;;
     esac
     # An option is given once.
     local option still=

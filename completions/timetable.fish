@@ -1,14 +1,15 @@
 # Fish completion of timetable: its options, a batch after the options that take one (also after
 # an equals sign), today's date after --from and --date and now after --at, and only the options
 # that may still follow the ones already given, each read as the program reads it, in full or by a
-# beginning that no other option shares.
+# beginning that no other option shares; nothing after the text of --find, where the options have
+# ended.
 
 # Writes the option that the word names before any equals sign, as the program reads it: its name
 # in full, or the one option whose name begins with it; else the word itself.
 function __timetable_option
     set -l word (string split -m 1 = -- $argv[1])[1]
-    set -l options --help --version --week --ics --from --weeks --courses --find --day --date \
-        --days --next --at
+    set -l options --help --version --week --grid --ics --from --weeks --courses --find --day \
+        --date --days --next --at --json
     if contains -- $word $options
         echo $word
         return
@@ -24,7 +25,7 @@ end
 # Writes what may come after the option: a batch, a date, a time, or nothing.
 function __timetable_values
     switch $argv[1]
-        case --week --ics --courses --find --day --next
+        case --week --grid --ics --courses --find --day --next
             printf '%s\n' D1 D2 D3 D4
         case --from --date
             date +%Y-%m-%d
@@ -47,13 +48,20 @@ function __timetable_next
     end
     if string match -q -- '--*' "$words[-1]"; and not string match -q -- '*=*' "$words[-1]"
         switch (__timetable_option $words[-1])
-            case --week --ics --courses --find --day --next --from --date --at --weeks --days
+            case --week --grid --ics --courses --find --day --next --from --date --at --weeks --days
                 __timetable_values (__timetable_option $words[-1])
                 return
         end
     end
+    # The options given so far, each by its full name, their values passed over; an operand ends
+    # the options.
     set -l given
+    set -l value false
     for word in $words
+        if test $value = true
+            set value false
+            continue
+        end
         switch $word
             case -h --help -V --version --
                 return # nothing after them is read
@@ -61,17 +69,27 @@ function __timetable_next
                 set -l option (__timetable_option $word)
                 contains -- $option --help --version; and return
                 set -a given $option
+                if not string match -q -- '*=*' $word; and test $option != --json
+                    set value true
+                end
+            case '-*'
+            case '*'
+                return
         end
     end
-    set -l offered -h --help -V --version --week --ics --courses --find --day --next
+    set -l offered -h --help -V --version --week --grid --ics --courses --find --day --next --json
     if contains -- --ics $given; or contains -- --from $given; or contains -- --weeks $given
         set offered --ics --from --weeks
     else if contains -- --day $given; or contains -- --date $given; or contains -- --days $given
-        set offered --day --date --days
+        set offered --day --date --days --json
     else if contains -- --next $given; or contains -- --at $given
-        set offered --next --at
-    else if contains -- --week $given; or contains -- --courses $given; or contains -- --find $given
+        set offered --next --at --json
+    else if contains -- --week $given
         set offered
+    else if contains -- --grid $given; or contains -- --courses $given; or contains -- --find $given
+        set offered --json
+    else if contains -- --json $given
+        set offered --grid --courses --find --day --next
     end
     # An option is given once.
     for option in $offered

@@ -26,22 +26,34 @@ if all(shutil.which(shell) is None for shell in ("bash", "fish", "zsh")):
 BASHCOMPLETION = "/usr/share/bash-completion/bash_completion"
 
 BATCHES = ["D1", "D2", "D3", "D4"]
-FIRST = ["-h", "--help", "-V", "--version", "--week", "--ics", "--courses", "--find", "--day",
-         "--next"]
+FIRST = ["-h", "--help", "-V", "--version", "--week", "--grid", "--ics", "--courses", "--find",
+         "--day", "--next", "--json"]
 
 # A command line up to the word being completed, and what may be offered there; TODAY stands for
 # today's date, NOW for the current minute.
 CASES = [
     ("timetable ", FIRST),
-    ("timetable --", ["--help", "--version", "--week", "--ics", "--courses", "--find", "--day",
-                      "--next"]),
+    ("timetable --", ["--help", "--version", "--week", "--grid", "--ics", "--courses", "--find",
+                      "--day", "--next", "--json"]),
     ("timetable --c", ["--courses"]),
     ("timetable --courses ", BATCHES),
     ("timetable --find ", BATCHES),
-    ("timetable --courses D1 ", []),
-    ("timetable --find D1 ", []),
+    ("timetable --courses D1 ", ["--json"]),
+    ("timetable --find D1 ", ["--json"]),
+    # The text of --find ends the options; --json before it leaves only the text.
+    ("timetable --find D1 ma ", []),
+    ("timetable --find D1 --json ", []),
+    ("timetable --find D1 ma --", []),
+    ("timetable --grid ", BATCHES),
+    ("timetable --g", ["--grid"]),
+    ("timetable --grid D1 ", ["--json"]),
+    ("timetable --gr D1 --j ", []),
+    ("timetable --json ", ["--grid", "--courses", "--find", "--day", "--next"]),
+    ("timetable --json --day D2 ", ["--date", "--days"]),
+    ("timetable --j --ne D2 ", ["--at"]),
+    ("timetable --ics D1 --weeks 3 --from 2027-01-04 ", []),
     ("timetable --day D2 --days ", []),
-    ("timetable --day D2 --days 7 ", ["--date"]),
+    ("timetable --day D2 --days 7 ", ["--date", "--json"]),
     ("timetable --w", ["--week"]),
     ("timetable --week ", BATCHES),
     ("timetable --ics ", BATCHES),
@@ -54,11 +66,11 @@ CASES = [
     ("timetable --ics D1 --weeks 3 ", ["--from"]),
     ("timetable --ics D1 --weeks ", []),
     ("timetable --from 2027-01-04 ", ["--ics", "--weeks"]),
-    ("timetable --day D2 ", ["--date", "--days"]),
+    ("timetable --day D2 ", ["--date", "--days", "--json"]),
     ("timetable --day D2 --date ", ["TODAY"]),
-    ("timetable --day D2 --date 2027-01-04 ", ["--days"]),
-    ("timetable --next D1 ", ["--at"]),
-    ("timetable --next D1 --at 2027-01-04T09:00 ", []),
+    ("timetable --day D2 --date 2027-01-04 ", ["--days", "--json"]),
+    ("timetable --next D1 ", ["--at", "--json"]),
+    ("timetable --next D1 --at 2027-01-04T09:00 ", ["--json"]),
     ("timetable --week=D1 ", []),
     ("timetable --ics=D1 ", ["--from", "--weeks"]),
     ("timetable --week D1 ", []),
@@ -66,11 +78,12 @@ CASES = [
     ("timetable -h ", []),
     ("timetable --version --", []),
     # A unique beginning of a name is read as the program reads it.
-    ("timetable --ne D2 ", ["--at"]),
-    ("timetable --ne D2 --", ["--at"]),
-    ("timetable --ne=D2 ", ["--at"]),
+    ("timetable --ne D2 ", ["--at", "--json"]),
+    ("timetable --ne D2 --", ["--at", "--json"]),
+    ("timetable --ne=D2 ", ["--at", "--json"]),
     ("timetable --d", ["--day"]),
     ("timetable --day D1 --da", ["--date", "--days"]),
+    ("timetable --day=D1 --days=2 ", ["--date", "--json"]),
     ("timetable --hel ", []),
     ("timetable --ics D1 --fr ", ["TODAY"]),
     ("timetable --n D1 --a ", ["NOW"]),
