@@ -331,51 +331,54 @@ TEST_F(Confinement, BeforeItsFirstReadTheProgramCanDoNothingButItsSession)
                                    systemcallfilter));
 }
 
-// The options that write a week confine the program as the session does, before they write, with
-// the filter and where it is refused: the option, the start of what it writes, and the filter's
-// refusal.
-class ConfinedOption
-    : public Confinement,
-      public ::testing::WithParamInterface<std::tuple<std::pair<const char*, const char*>, bool>> {
+// A run of an option: its name in a test's name, its arguments, and the start of what it writes.
+// The days are a Friday, 00:00, for the options that read one.
+struct optionrun {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* start;
 };
+
+const optionrun optionruns[] = {
+    {"week", {"--week", "D2"}, "Time8:30"},
+    {"grid", {"--grid", "D2"}, "             Monday"},
+    {"ics", {"--ics", "D2", "--from", "2026-12-25"}, "BEGIN:VCALENDAR"},
+    {"day", {"--day", "D2", "--date", "2026-12-25", "--days", "2"}, "Friday 2026-12-25\n"},
+    {"next", {"--next", "D2", "--at", "2026-12-25T00:00"}, "next\tFriday 2026-12-25\t"},
+    {"courses", {"--courses", "D2"}, "BB 101\n"},
+    {"find", {"--find", "D2", "MA 105"}, "Monday\t14:00-15:00\tMA 105\n"},
+    {"json", {"--day", "D2", "--json", "--date", "2026-12-25"}, "{\"batch\":\"D2\",\"days\":["},
+};
+
+void PrintTo(const optionrun& run, std::ostream* os)
+{
+    *os << run.name;
+}
+
+// The options that write a week confine the program as the session does, before they write, with
+// the filter and where it is refused: the option's run, and the filter's refusal.
+class ConfinedOption : public Confinement,
+                       public ::testing::WithParamInterface<std::tuple<optionrun, bool>> {};
 
 TEST_P(ConfinedOption, WritesOnlyOnceConfined)
 {
-    const auto& [optionstart, refused] = GetParam();
-    const auto& [option, start] = optionstart;
+    const auto& [run, refused] = GetParam();
     runoptions options;
-    options.arguments = {option, "D2"};
-    // A Friday, 00:00, for the options that read the day.
-    const std::pair<std::string_view, std::vector<std::string>> days[] = {
-        {"--ics", {"--from", "2026-12-25"}},
-        {"--day", {"--date", "2026-12-25", "--days", "2"}},
-        {"--next", {"--at", "2026-12-25T00:00"}},
-        {"--find", {"MA 105"}},
-    };
-    for (const auto& [name, day] : days)
-        if (name == option)
-            options.arguments.insert(options.arguments.end(), day.begin(), day.end());
+    options.arguments = run.arguments;
     options.environment = {"TZ=UTC"};
     if (refused)
         options.environment.push_back(nofilter);
     const runresult got = probed("", options);
     EXPECT_EQ(got.status, 0);
-    EXPECT_EQ(got.out.compare(0, std::strlen(start), start), 0);
+    EXPECT_EQ(got.out.compare(0, std::strlen(run.start), run.start), 0) << got.out;
     EXPECT_EQ(got.err, probereport(got.err, true, std::min(landlockversion(), newestknown),
                                    descriptorlimit, systemcallfilter && !refused));
 }
 
-// The option and the start of what it writes.
-constexpr std::pair<const char*, const char*> optionstarts[] = {
-    {"--week", "Time8:30"},           {"--ics", "BEGIN:VCALENDAR"},
-    {"--day", "Friday 2026-12-25\n"}, {"--next", "next\tFriday 2026-12-25\t"},
-    {"--courses", "BB 101\n"},        {"--find", "Monday\t14:00-15:00\tMA 105\n"},
-};
-
 INSTANTIATE_TEST_SUITE_P(Options, ConfinedOption,
-                         ::testing::Combine(::testing::ValuesIn(optionstarts), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(optionruns), ::testing::Bool()),
                          [](const auto& each) {
-                             return std::string(std::get<0>(each.param).first + 2) +
+                             return std::string(std::get<0>(each.param).name) +
                                     (std::get<1>(each.param) ? "_FilterRefused" : "_Filtered");
                          });
 
@@ -613,16 +616,12 @@ TEST(ConfinedDescriptors, InheritedOnesAreClosedFirst)
         refusals += "write to descriptor " + std::to_string(fd) + ": Bad file descriptor\n";
     }
 
-    const std::pair<std::string, std::vector<std::string>> runs[] = {
+    std::vector<std::pair<std::string, std::vector<std::string>>> runs = {
         {searchinput, {}},
-        {"", {"--week", "D2"}},
-        {"", {"--ics", "D2", "--from", "2026-12-25"}},
-        {"", {"--day", "D2", "--date", "2026-12-25", "--days", "2"}},
-        {"", {"--next", "D2", "--at", "2026-12-25T00:00"}},
-        {"", {"--courses", "D2"}},
-        {"", {"--find", "D2", "MA 105"}},
         {"", {"--version"}},
     };
+    for (const optionrun& run : optionruns)
+        runs.emplace_back("", run.arguments);
     for (const bool refused : {false, true}) {
         for (const auto& [input, arguments] : runs) {
             runoptions plain;
@@ -636,7 +635,9 @@ TEST(ConfinedDescriptors, InheritedOnesAreClosedFirst)
             if (refused)
                 probedrun.environment.push_back(nofilter);
             probedrun.inherited = inherited;
-            const std::string what = arguments.empty() ? "the session" : arguments.front();
+            std::string what = arguments.empty() ? "the session" : "";
+            for (const std::string& each : arguments)
+                what += (what.empty() ? "" : " ") + each;
             const runresult expected = runprogram(input, plain);
             const runresult got = runprogram(input, probedrun);
             EXPECT_EQ(got.status, expected.status) << what;
