@@ -803,6 +803,133 @@ const std::vector<argumentcase> argumentcases = {
      "",
      2,
      misuse("ambiguous option '--f': --from or --find")},
+    // The week as a table: the days and the slots that hold a class, each entry in its day's
+    // column on its slot's line.
+    {"the grid of D1",
+     {"--grid", "D1"},
+     "             Monday     Tuesday    Wednesday  Thursday   Friday\n"
+     "09:30-10:30  CH 117                           ME 119\n"
+     "10:30-11:30  CH 117                           ME 119\n"
+     "11:30-12:30  CH 117                           ME 119\n"
+     "14:00-15:00             PH 107     MA TUT     MA 105     PH 107\n"
+     "15:00-16:00  MA 105     C S 101    PH TUT     CH         CS 101\n"
+     "16:00-17:00  CH         CH         CH TUT     PH 107\n",
+     0,
+     ""},
+    {"the grid of D2",
+     {"--grid", "d2"},
+     "             Monday     Tuesday    Wednesday  Thursday   Friday\n"
+     "09:30-10:30  PH 117                           ME 113\n"
+     "10:30-11:30  PH 117                           ME 113\n"
+     "11:30-12:30  PH 117                           ME 113\n"
+     "14:00-15:00  MA 105     PH 107     MA TUT     MA 105     PH 107\n"
+     "15:00-16:00  CH         BB 101     CH TUT     CH         BB 101\n"
+     "16:00-17:00                        PH TUT\n",
+     0,
+     ""},
+    {"the grid of D3, by a roll number",
+     {"--grid", "14026zzzz"},
+     "             Monday     Tuesday    Wednesday  Thursday   Friday\n"
+     "08:30-09:30  MA 105\n"
+     "09:30-10:30  CH         MA 105                MA 105\n"
+     "10:30-11:30  MA TUT     CH         CS 101     PH 107     CS 101\n"
+     "11:30-12:30  PH 107     PH TUT     CS 101     CH 107     CS 101\n"
+     "14:00-15:00  CH TUT     ME 119     CH 117\n"
+     "15:00-16:00  ME 119     ME 119     CH 117\n"
+     "16:00-17:00  ME 119     ME 119     CH 117\n",
+     0,
+     ""},
+    {"the grid of D4",
+     {"--gr=D4"},
+     "             Monday     Tuesday    Wednesday  Thursday   Friday\n"
+     "08:30-09:30  MA 105\n"
+     "09:30-10:30  CH         MA 105                PH 107\n"
+     "10:30-11:30  MA TUT     CH         BB 101     MA 105\n"
+     "11:30-12:30  PH 107     PH TUT     BB 101     CH         BB 101\n"
+     "14:00-15:00             ME 113     PH 117     BB TUT\n"
+     "15:00-16:00  CH TUT     ME 113     PH 117\n"
+     "16:00-17:00             ME 113     PH 117\n",
+     0,
+     ""},
+    {"--grid without a batch", {"--grid"}, "", 2, misuse("--grid needs a BATCH")},
+    {"--grid with an operand", {"--grid", "D1", "x"}, "", 2, unexpected("x")},
+    {"--grid beside --week",
+     {"--week", "D1", "--grid", "D1"},
+     "",
+     2,
+     misuse("only one of --week, --grid, --ics, --courses, --find, --day and --next may be given, "
+            "once")},
+    // The answers as JSON: the fields of each, which programs read, pinned.
+    {"the courses as JSON",
+     {"--courses", "D2", "--json"},
+     "{\"batch\":\"D2\",\"courses\":[\"BB 101\",\"MA 105\",\"CH 117\",\"CH 107\",\"CH 105\","
+     "\"PH 107\",\"ME 113\"]}\n",
+     0,
+     ""},
+    {"the classes found as JSON, --json before the text",
+     {"--find", "D1", "--json", "cs101"},
+     "{\"batch\":\"D1\",\"classes\":["
+     "{\"weekday\":\"Tuesday\",\"start\":\"15:00\",\"end\":\"16:00\",\"entry\":\"C S 101\"},"
+     "{\"weekday\":\"Friday\",\"start\":\"15:00\",\"end\":\"16:00\",\"entry\":\"CS 101\"}]}\n",
+     0,
+     ""},
+    {"no class found is an empty list",
+     {"--json", "--find", "D1", "ZZ"},
+     "{\"batch\":\"D1\",\"classes\":[]}\n",
+     0,
+     ""},
+    {"days as JSON, a day without classes an empty list",
+     {"--day", "14D11xxxx", "--date", "2027-01-08", "--days", "2", "--js"},
+     "{\"batch\":\"D2\",\"days\":["
+     "{\"date\":\"2027-01-08\",\"weekday\":\"Friday\",\"classes\":["
+     "{\"weekday\":\"Friday\",\"start\":\"14:00\",\"end\":\"15:00\",\"entry\":\"PH 107\"},"
+     "{\"weekday\":\"Friday\",\"start\":\"15:00\",\"end\":\"16:00\",\"entry\":\"BB 101\"}]},"
+     "{\"date\":\"2027-01-09\",\"weekday\":\"Saturday\",\"classes\":[]}]}\n",
+     0,
+     ""},
+    {"the next class as JSON",
+     {"--next", "D2", "--at", "2027-01-04T09:50", "--json"},
+     "{\"batch\":\"D2\",\"state\":\"now\",\"date\":\"2027-01-04\",\"class\":"
+     "{\"weekday\":\"Monday\",\"start\":\"09:30\",\"end\":\"10:30\",\"entry\":\"PH 117\"}}\n",
+     0,
+     ""},
+    {"no class left as JSON",
+     {"--next", "D2", "--at", "9999-12-31T23:59", "--json"},
+     "{\"batch\":\"D2\",\"state\":null,\"date\":null,\"class\":null}\n",
+     0,
+     ""},
+    {"--json alone",
+     {"--json"},
+     "",
+     2,
+     misuse("--json goes with --grid, --courses, --find, --day or --next")},
+    {"--json beside --week",
+     {"--json", "--week", "D1"},
+     "",
+     2,
+     misuse("--json goes with --grid, --courses, --find, --day or --next")},
+    {"--json beside --ics",
+     {"--ics", "D1", "--json"},
+     "",
+     2,
+     misuse("--json goes with --grid, --courses, --find, --day or --next")},
+    {"--json with a value", {"--grid", "D1", "--json=yes"}, "", 2, misuse("--json takes no value")},
+    {"--json twice",
+     {"--grid", "D1", "--json", "--json"},
+     "",
+     2,
+     misuse("--json may be given only once")},
+    {"--json after the text is an operand",
+     {"--find", "D1", "ma", "--json"},
+     "",
+     2,
+     unexpected("--json")},
+    {"--json before --help leaves the help as text", {"--json", "--help"}, help, 0, ""},
+    {"--g is --grid, and --j --json",
+     {"--g", "D1", "--j", "--j"},
+     "",
+     2,
+     misuse("--json may be given only once")},
     {"three days, an empty line between two",
      {"--day", "D2", "--date", "2027-01-08", "--days", "3"},
      "Friday 2027-01-08\n14:00-15:00\tPH 107\n15:00-16:00\tBB 101\n\n"
@@ -1215,6 +1342,69 @@ TEST(Arguments, TheWeekIsTheFullTimetableOfASessionOfTheBatch)
             EXPECT_EQ(week.out, shown) << batch;
             EXPECT_EQ(week.err, "") << batch;
         }
+    }
+}
+
+// Returns the lines of the text, each without its line end.
+std::vector<std::string> linesof(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = text.find('\n', from);
+        lines.push_back(text.substr(from, end - from));
+        from = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// Each class of a week that --day writes stands in the grid in its day's column, which its name
+// heads, on its slot's line, and the grid holds nothing else; no line is wider than 80 columns.
+TEST(Arguments, EachClassOfTheWeekStandsInItsDaysColumnOnItsSlotsLine)
+{
+    for (const char* batch : {"D1", "D2", "D3", "D4"}) {
+        runoptions grid;
+        grid.arguments = {"--grid", batch};
+        runoptions week;
+        week.arguments = {"--day", batch, "--date", "2027-01-04", "--days", "7"}; // from a Monday
+        const std::vector<std::string> rows = linesof(runprogram("", grid).out);
+        const std::vector<std::string> days = linesof(runprogram("", week).out);
+        ASSERT_GT(rows.size(), 1U) << batch;
+        std::size_t classes = 0;
+        std::string day;
+        for (const std::string& line : days) {
+            if (line.empty() || line == "no classes")
+                continue;
+            const std::size_t tab = line.find('\t');
+            if (tab == std::string::npos) {
+                day = line.substr(0, line.find(' '));
+                continue;
+            }
+            const std::size_t column = rows.front().find(day);
+            ASSERT_NE(column, std::string::npos) << batch << ": no column for " << day;
+            const std::string times = line.substr(0, tab);
+            const std::string entry = line.substr(tab + 1);
+            const auto row = std::find_if(rows.begin(), rows.end(), [&times](const auto& each) {
+                return each.starts_with(times + " ");
+            });
+            ASSERT_NE(row, rows.end()) << batch << ": no line for " << times;
+            EXPECT_EQ(row->substr(column, entry.size() + 1).substr(0, entry.size()), entry)
+                << batch << " " << day << " " << times;
+            EXPECT_TRUE(row->size() == column + entry.size() ||
+                        (*row)[column + entry.size()] == ' ')
+                << batch << " " << day << " " << times;
+            ++classes;
+        }
+        // Each cell is an entry: words of the grid's lines after their times, two blanks apart.
+        std::size_t cells = 0;
+        for (std::size_t at = 1; at < rows.size(); ++at) {
+            EXPECT_LE(rows[at].size(), 80U) << batch;
+            const std::regex cell("(^|  )[^ ]+( [^ ]+)*");
+            const std::string rest = rows[at].substr(rows[at].find(' '));
+            cells += static_cast<std::size_t>(
+                std::distance(std::sregex_iterator(rest.begin(), rest.end(), cell), {}));
+        }
+        EXPECT_EQ(cells, classes) << batch;
+        EXPECT_LE(rows.front().size(), 80U) << batch;
     }
 }
 

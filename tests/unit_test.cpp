@@ -38,6 +38,7 @@ using namespace std::string_literals;
 #include "exited.h"
 #include "expected.h"
 #include "icalendar.h"
+#include "json.h"
 #include "manpage.h"
 #include "services.h"
 #include "session.h"
@@ -724,6 +725,77 @@ TEST(ClassesOf, ReadsTheEightSlotsAndTheBlanksAroundEachEntryGo)
     EXPECT_EQ(classes[2].entry, "LAST 17:00");
     EXPECT_EQ(slottimes(slots[slotcount - 1]), "17:00-18:00");
     EXPECT_TRUE(classesof(full, 1).empty());
+}
+
+// The grid shows only the days and slots that hold a class; an entry longer than a day's name
+// widens every column, whole, and the blanks around an entry go; no line ends in a blank.
+TEST(Grid, WidensItsColumnsForALongEntryAndLeavesOutWhatHoldsNoClass)
+{
+    constexpr batchslots week = {{"", "", "A", "", "", "", "", ""},
+                                 NOCLASSES,
+                                 {"", "", " A LONGER ENTRY ", "", "", "", "", "LATE"},
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 {"", "", "", "", "", "", "", "SUN"}};
+    std::ostringstream out;
+    writegrid(week, out);
+    EXPECT_EQ(out.str(), "             Monday          Wednesday       Sunday\n"
+                         "10:30-11:30  A               A LONGER ENTRY\n"
+                         "17:00-18:00                  LATE            SUN\n");
+    std::ostringstream none;
+    writegrid(emptyweek, none);
+    EXPECT_EQ(none.str(), "no classes\n");
+}
+
+// A JSON string escapes the quotation mark, the backslash and every control character, keeps
+// well-formed UTF-8 and writes each byte of none as U+FFFD.
+TEST(JsonString, EscapesWhatRfc8259AsksAndIsAlwaysValid)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"CH 117", "\"CH 117\""},
+        {"", "\"\""},
+        {"a\"b\\c/d", "\"a\\\"b\\\\c/d\""},
+        {"\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+        {"\x01\x1b[1m\x1f\x7f"s, "\"\\u0001\\u001b[1m\\u001f\x7f\""},
+        {"a\0b"s, "\"a\\u0000b\""},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\x85",
+         "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\x85\""},
+        {"\xff\xc3(\xed\xa0\x80", "\"\\ufffd\\ufffd(\\ufffd\\ufffd\\ufffd\""},
+        {"cut \xe2\x82", "\"cut \\ufffd\\ufffd\""},
+    };
+    for (const auto& [text, written] : cases)
+        EXPECT_EQ(jsonstring(text), written) << visible(text);
+}
+
+// Each answer's JSON writes its fields from the entries, a class the same object everywhere.
+TEST(JsonAnswers, WriteTheEntriesOfTheWeekTheyAreGiven)
+{
+    constexpr batchslots week = {{"", "", " Q\"B\\ ", "", "", "", "", ""},
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 NOCLASSES,
+                                 NOCLASSES};
+    const batchfacts batch{"D9", "9", "", coursesd1d3, {}, week, nullptr};
+    const std::string lesson =
+        "{\"weekday\":\"Monday\",\"start\":\"10:30\",\"end\":\"11:30\",\"entry\":\"Q\\\"B\\\\\"}";
+    std::ostringstream found;
+    writejsonfound(batch, "q\"", found);
+    EXPECT_EQ(found.str(), "{\"batch\":\"D9\",\"classes\":[" + lesson + "]}\n");
+    std::ostringstream grid;
+    writejsongrid(batch, grid);
+    std::string days = "{\"weekday\":\"Monday\",\"classes\":[" + lesson + "]}";
+    for (const char* day : {"Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
+        days += std::string(",{\"weekday\":\"") + day + "\",\"classes\":[]}";
+    EXPECT_EQ(grid.str(), "{\"batch\":\"D9\",\"days\":[" + days + "]}\n");
+    std::ostringstream next;
+    writejsonnext(
+        batch, comingclass{{0, 2, "Q\"B\\"}, date{std::chrono::year{2027} / 1 / 4}, false}, next);
+    EXPECT_EQ(next.str(),
+              "{\"batch\":\"D9\",\"state\":\"next\",\"date\":\"2027-01-04\",\"class\":" + lesson +
+                  "}\n");
 }
 
 TEST(Day, NamesTheDayOfTheDatesRow)
