@@ -21,9 +21,10 @@
 
 namespace {
 
-// Writes what the request asks for: the usage and a short help, the version, the batch's week,
-// as a table or as an iCalendar file, its courses, the classes that hold a text, days' classes or
-// the next class; the last five as JSON where the request asks for it.
+// Writes what the request asks for: the usage and a short help, the version, the batch's week as
+// the dialogue writes it, as a table or as an iCalendar file, its courses, the classes that hold a
+// text, days' classes or the next class; all but the help, the version, the dialogue's week and
+// the iCalendar file as JSON where the request asks for it.
 void writeanswer(const request& asked, outputstream& out)
 {
     const batchfacts* const batch = batchfor(asked.category);
