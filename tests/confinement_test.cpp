@@ -477,7 +477,8 @@ TEST(ConfinedAbort, EndsByItsOwnSignal)
 
 // The clock as the options read it, faked by the probe: time 0 is a clock that can be read, a -1
 // is a time unless the reading failed, an export stamped by SOURCE_DATE_EPOCH needs no clock, and
-// without it the clock stamps it; --next without --at starts from the clock's reading.
+// without it the clock stamps it; --next without --at starts from the clock's reading; --grid and
+// --find, as JSON too, read none.
 TEST(ProbedClock, IsReadAsTheOptionsNeedIt)
 {
     const std::string cannotread = "timetable: cannot read the clock\n";
@@ -517,6 +518,30 @@ TEST(ProbedClock, IsReadAsTheOptionsNeedIt)
          {"--ics", "D1", "--from", "2027-01-04"},
          0,
          false},
+        // The grid and the answers as JSON that read no day do not read the clock.
+        {"-1",
+         nullptr,
+         "             Monday     Tuesday    Wednesday  Thursday   Friday\n"
+         "09:30-10:30  PH 117                           ME 113\n"
+         "10:30-11:30  PH 117                           ME 113\n"
+         "11:30-12:30  PH 117                           ME 113\n"
+         "14:00-15:00  MA 105     PH 107     MA TUT     MA 105     PH 107\n"
+         "15:00-16:00  CH         BB 101     CH TUT     CH         BB 101\n"
+         "16:00-17:00                        PH TUT\n",
+         "",
+         {"--grid", "D2"},
+         0,
+         true},
+        {"-1",
+         nullptr,
+         "{\"batch\":\"D2\",\"classes\":[{\"weekday\":\"Tuesday\",\"start\":\"15:00\",\"end\":"
+         "\"16:00\",\"entry\":\"BB 101\"},{\"weekday\":\"Friday\",\"start\":\"15:00\",\"end\":"
+         "\"16:00\",\"entry\":\"BB 101\"}]}\n",
+         "",
+         {"--find", "D2", "--json", "bb"},
+         0,
+         true},
+        {"-1", nullptr, "", cannotread, {"--day", "D2", "--json"}, 1, true},
         // Friday 14:30
         {"1798209000",
          nullptr,
