@@ -508,8 +508,11 @@ std::string usage()
         for (const optionfacts& part : options)
             if (isvalue(part) && part.of.has(option.of.first()))
                 text += " [" + withvalue(part) + "]";
-        if (!option.operand.empty())
-            text += " " + std::string(option.operand);
+        // Appended in turn, as in withvalue.
+        if (!option.operand.empty()) {
+            text.push_back(' ');
+            text += option.operand;
+        }
     }
     return text;
 }
