@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -135,10 +136,11 @@ void writecourses(const batchfacts& batch, std::ostream& out)
 std::vector<lesson> foundclasses(const batchslots& entries, std::string_view text)
 {
     std::vector<lesson> found;
-    for (int day = 0; day < daycount; ++day)
-        for (const lesson& each : classesof(entries, day))
-            if (holds(each.entry, text))
-                found.push_back(each);
+    for (int day = 0; day < daycount; ++day) {
+        const std::vector<lesson> classes = classesof(entries, day);
+        std::copy_if(classes.begin(), classes.end(), std::back_inserter(found),
+                     [text](const lesson& each) { return holds(each.entry, text); });
+    }
     return found;
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <initializer_list>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,24 +32,24 @@ enum class valuekind { none, batch, start, weeks, firstday, daycount, minute, fl
 class answerset {
   public:
     constexpr answerset(std::initializer_list<answer> members)
+        : bits(std::accumulate(members.begin(), members.end(), 0U,
+                               [](unsigned all, answer each) { return all | bit(each); }))
     {
-        for (const answer each : members)
-            bits |= bit(each);
     }
 
-    constexpr bool has(answer each) const
+    [[nodiscard]] constexpr bool has(answer each) const
     {
         return (bits & bit(each)) != 0;
     }
 
     // True for a set of one answer.
-    constexpr bool single() const
+    [[nodiscard]] constexpr bool single() const
     {
         return bits != 0 && (bits & (bits - 1)) == 0;
     }
 
     // Returns the first answer of the set, in the order of the enumeration.
-    constexpr answer first() const
+    [[nodiscard]] constexpr answer first() const
     {
         auto each = answer::help;
         while (!has(each))
@@ -182,9 +183,10 @@ constexpr bool isvalue(const optionfacts& option)
 // True when each option that asks for an answer asks for one, and each answer has such an option.
 constexpr bool eachanswerhasoneoption()
 {
-    for (const optionfacts& option : options)
-        if (!isvalue(option) && !option.of.single())
-            return false;
+    if (std::any_of(std::begin(options), std::end(options), [](const optionfacts& option) {
+            return !isvalue(option) && !option.of.single();
+        }))
+        return false;
     for (auto each = answer::help;; each = static_cast<answer>(static_cast<unsigned>(each) + 1)) {
         const auto asks = [each](const optionfacts& option) {
             return !isvalue(option) && option.of.has(each);

@@ -66,10 +66,8 @@ std::string classobject(const lesson& each)
 // Returns the classes as an array of class objects.
 std::string classarray(const std::vector<lesson>& classes)
 {
-    std::vector<std::string> values;
-    values.reserve(classes.size());
-    for (const lesson& each : classes)
-        values.push_back(classobject(each));
+    std::vector<std::string> values(classes.size());
+    std::transform(classes.begin(), classes.end(), values.begin(), classobject);
     return array(values);
 }
 
@@ -113,6 +111,7 @@ std::string jsonstring(std::string_view text)
 void writejsongrid(const batchfacts& batch, std::ostream& out)
 {
     std::vector<std::string> week;
+    week.reserve(daycount);
     for (int day = 0; day < daycount; ++day)
         week.push_back(object({field("weekday", jsonstring(dayname(day))),
                                field("classes", classarray(classesof(batch.entries, day)))}));
@@ -121,9 +120,8 @@ void writejsongrid(const batchfacts& batch, std::ostream& out)
 
 void writejsoncourses(const batchfacts& batch, std::ostream& out)
 {
-    std::vector<std::string> courses;
-    for (const std::string_view course : batch.courses)
-        courses.push_back(jsonstring(course));
+    std::vector<std::string> courses(std::size(batch.courses));
+    std::transform(std::begin(batch.courses), std::end(batch.courses), courses.begin(), jsonstring);
     writeline(out, object({batchfield(batch), field("courses", array(courses))}));
 }
 
@@ -136,6 +134,7 @@ void writejsonfound(const batchfacts& batch, std::string_view text, std::ostream
 void writejsondays(const batchfacts& batch, date from, int count, std::ostream& out)
 {
     std::vector<std::string> dated;
+    dated.reserve(static_cast<std::size_t>(count));
     for (int ahead = 0; ahead < count; ++ahead) {
         const date day = std::chrono::sys_days(from) + std::chrono::days(ahead);
         const int row = dayrowof(day);

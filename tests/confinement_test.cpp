@@ -336,6 +336,7 @@ TEST_F(Confinement, BeforeItsFirstReadTheProgramCanDoNothingButItsSession)
 struct optionrun {
     const char* name;
     std::vector<std::string> arguments;
+    // cppcheck-suppress unusedStructMember ; read through the test's parameter
     const char* start;
 };
 
@@ -347,7 +348,7 @@ const optionrun optionruns[] = {
     {"next", {"--next", "D2", "--at", "2026-12-25T00:00"}, "next\tFriday 2026-12-25\t"},
     {"courses", {"--courses", "D2"}, "BB 101\n"},
     {"find", {"--find", "D2", "MA 105"}, "Monday\t14:00-15:00\tMA 105\n"},
-    {"json", {"--day", "D2", "--json", "--date", "2026-12-25"}, "{\"batch\":\"D2\",\"days\":["},
+    {"json", {"--day", "D2", "--json", "--date", "2026-12-25"}, R"({"batch":"D2","days":[)"},
 };
 
 void PrintTo(const optionrun& run, std::ostream* os)
@@ -645,8 +646,9 @@ TEST(ConfinedDescriptors, InheritedOnesAreClosedFirst)
         {searchinput, {}},
         {"", {"--version"}},
     };
-    for (const optionrun& run : optionruns)
-        runs.emplace_back("", run.arguments);
+    std::transform(
+        std::begin(optionruns), std::end(optionruns), std::back_inserter(runs),
+        [](const optionrun& run) { return std::make_pair(std::string(), run.arguments); });
     for (const bool refused : {false, true}) {
         for (const auto& [input, arguments] : runs) {
             runoptions plain;

@@ -753,16 +753,16 @@ TEST(Grid, WidensItsColumnsForALongEntryAndLeavesOutWhatHoldsNoClass)
 TEST(JsonString, EscapesWhatRfc8259AsksAndIsAlwaysValid)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"CH 117", "\"CH 117\""},
-        {"", "\"\""},
-        {"a\"b\\c/d", "\"a\\\"b\\\\c/d\""},
-        {"\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+        {"CH 117", R"("CH 117")"},
+        {"", R"("")"},
+        {R"(a"b\c/d)", R"("a\"b\\c/d")"},
+        {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
         {"\x01\x1b[1m\x1f\x7f"s, "\"\\u0001\\u001b[1m\\u001f\x7f\""},
-        {"a\0b"s, "\"a\\u0000b\""},
+        {"a\0b"s, R"("a\u0000b")"},
         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\x85",
          "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\x85\""},
-        {"\xff\xc3(\xed\xa0\x80", "\"\\ufffd\\ufffd(\\ufffd\\ufffd\\ufffd\""},
-        {"cut \xe2\x82", "\"cut \\ufffd\\ufffd\""},
+        {"\xff\xc3(\xed\xa0\x80", R"("\ufffd\ufffd(\ufffd\ufffd\ufffd")"},
+        {"cut \xe2\x82", R"("cut \ufffd\ufffd")"},
     };
     for (const auto& [text, written] : cases)
         EXPECT_EQ(jsonstring(text), written) << visible(text);
@@ -780,16 +780,16 @@ TEST(JsonAnswers, WriteTheEntriesOfTheWeekTheyAreGiven)
                                  NOCLASSES};
     const batchfacts batch{"D9", "9", "", coursesd1d3, {}, week, nullptr};
     const std::string lesson =
-        "{\"weekday\":\"Monday\",\"start\":\"10:30\",\"end\":\"11:30\",\"entry\":\"Q\\\"B\\\\\"}";
+        R"({"weekday":"Monday","start":"10:30","end":"11:30","entry":"Q\"B\\"})";
     std::ostringstream found;
     writejsonfound(batch, "q\"", found);
-    EXPECT_EQ(found.str(), "{\"batch\":\"D9\",\"classes\":[" + lesson + "]}\n");
+    EXPECT_EQ(found.str(), R"({"batch":"D9","classes":[)" + lesson + "]}\n");
     std::ostringstream grid;
     writejsongrid(batch, grid);
-    std::string days = "{\"weekday\":\"Monday\",\"classes\":[" + lesson + "]}";
+    std::string weekdays = R"({"weekday":"Monday","classes":[)" + lesson + "]}";
     for (const char* day : {"Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
-        days += std::string(",{\"weekday\":\"") + day + "\",\"classes\":[]}";
-    EXPECT_EQ(grid.str(), "{\"batch\":\"D9\",\"days\":[" + days + "]}\n");
+        weekdays += std::string(R"(,{"weekday":")") + day + R"(","classes":[]})";
+    EXPECT_EQ(grid.str(), R"({"batch":"D9","days":[)" + weekdays + "]}\n");
     std::ostringstream next;
     writejsonnext(
         batch, comingclass{{0, 2, "Q\"B\\"}, date{std::chrono::year{2027} / 1 / 4}, false}, next);
