@@ -23,7 +23,8 @@ namespace {
 constexpr unsigned char lastcontrol = 0x1f;
 constexpr std::string_view replacement = "\\ufffd";
 
-// The control characters that have an escape of their own; the others are written \u00XX.
+// The characters that have an escape of their own: the quotation mark, the backslash and five
+// control characters; the other control characters are written \u00XX.
 constexpr std::pair<char, std::string_view> shortescapes[] = {
     {'"', "\\\""}, {'\\', "\\\\"}, {'\b', "\\b"}, {'\f', "\\f"},
     {'\n', "\\n"}, {'\r', "\\r"},  {'\t', "\\t"},
