@@ -520,19 +520,7 @@ TEST(ProbedClock, IsReadAsTheOptionsNeedIt)
          0,
          false},
         // The grid and the answers as JSON that read no day do not read the clock.
-        {"-1",
-         nullptr,
-         "             Monday     Tuesday    Wednesday  Thursday   Friday\n"
-         "09:30-10:30  PH 117                           ME 113\n"
-         "10:30-11:30  PH 117                           ME 113\n"
-         "11:30-12:30  PH 117                           ME 113\n"
-         "14:00-15:00  MA 105     PH 107     MA TUT     MA 105     PH 107\n"
-         "15:00-16:00  CH         BB 101     CH TUT     CH         BB 101\n"
-         "16:00-17:00                        PH TUT\n",
-         "",
-         {"--grid", "D2"},
-         0,
-         true},
+        {"-1", nullptr, expected::gridb.c_str(), "", {"--grid", "D2"}, 0, true},
         {"-1",
          nullptr,
          "{\"batch\":\"D2\",\"classes\":[{\"weekday\":\"Tuesday\",\"start\":\"15:00\",\"end\":"

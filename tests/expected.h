@@ -68,6 +68,41 @@ inline const std::string tabled = header +
                                   "FridayBB 101\n" +
                                   weekend;
 
+// The week as --grid writes it for each batch: a line of the days that hold a class, then a line
+// for each slot that holds one.
+inline const std::string gridheader =
+    "             Monday     Tuesday    Wednesday  Thursday   Friday\n";
+inline const std::string grida = gridheader +
+                                 "09:30-10:30  CH 117                           ME 119\n"
+                                 "10:30-11:30  CH 117                           ME 119\n"
+                                 "11:30-12:30  CH 117                           ME 119\n"
+                                 "14:00-15:00             PH 107     MA TUT     MA 105     PH 107\n"
+                                 "15:00-16:00  MA 105     C S 101    PH TUT     CH         CS 101\n"
+                                 "16:00-17:00  CH         CH         CH TUT     PH 107\n";
+inline const std::string gridb = gridheader +
+                                 "09:30-10:30  PH 117                           ME 113\n"
+                                 "10:30-11:30  PH 117                           ME 113\n"
+                                 "11:30-12:30  PH 117                           ME 113\n"
+                                 "14:00-15:00  MA 105     PH 107     MA TUT     MA 105     PH 107\n"
+                                 "15:00-16:00  CH         BB 101     CH TUT     CH         BB 101\n"
+                                 "16:00-17:00                        PH TUT\n";
+inline const std::string gridc = gridheader +
+                                 "08:30-09:30  MA 105\n"
+                                 "09:30-10:30  CH         MA 105                MA 105\n"
+                                 "10:30-11:30  MA TUT     CH         CS 101     PH 107     CS 101\n"
+                                 "11:30-12:30  PH 107     PH TUT     CS 101     CH 107     CS 101\n"
+                                 "14:00-15:00  CH TUT     ME 119     CH 117\n"
+                                 "15:00-16:00  ME 119     ME 119     CH 117\n"
+                                 "16:00-17:00  ME 119     ME 119     CH 117\n";
+inline const std::string gridd = gridheader +
+                                 "08:30-09:30  MA 105\n"
+                                 "09:30-10:30  CH         MA 105                PH 107\n"
+                                 "10:30-11:30  MA TUT     CH         BB 101     MA 105\n"
+                                 "11:30-12:30  PH 107     PH TUT     BB 101     CH         BB 101\n"
+                                 "14:00-15:00             ME 113     PH 117     BB TUT\n"
+                                 "15:00-16:00  CH TUT     ME 113     PH 117\n"
+                                 "16:00-17:00             ME 113     PH 117\n";
+
 inline const std::string coursesodd =
     "You are enrolled in these courses\nCS 101\nMA 105\nCH 117\nCH 107\nCH 105\nPH 107\nME 119\n";
 inline const std::string courseseven =

@@ -805,52 +805,10 @@ const std::vector<argumentcase> argumentcases = {
      misuse("ambiguous option '--f': --from or --find")},
     // The week as a table: the days and the slots that hold a class, each entry in its day's
     // column on its slot's line.
-    {"the grid of D1",
-     {"--grid", "D1"},
-     "             Monday     Tuesday    Wednesday  Thursday   Friday\n"
-     "09:30-10:30  CH 117                           ME 119\n"
-     "10:30-11:30  CH 117                           ME 119\n"
-     "11:30-12:30  CH 117                           ME 119\n"
-     "14:00-15:00             PH 107     MA TUT     MA 105     PH 107\n"
-     "15:00-16:00  MA 105     C S 101    PH TUT     CH         CS 101\n"
-     "16:00-17:00  CH         CH         CH TUT     PH 107\n",
-     0,
-     ""},
-    {"the grid of D2",
-     {"--grid", "d2"},
-     "             Monday     Tuesday    Wednesday  Thursday   Friday\n"
-     "09:30-10:30  PH 117                           ME 113\n"
-     "10:30-11:30  PH 117                           ME 113\n"
-     "11:30-12:30  PH 117                           ME 113\n"
-     "14:00-15:00  MA 105     PH 107     MA TUT     MA 105     PH 107\n"
-     "15:00-16:00  CH         BB 101     CH TUT     CH         BB 101\n"
-     "16:00-17:00                        PH TUT\n",
-     0,
-     ""},
-    {"the grid of D3, by a roll number",
-     {"--grid", "14026zzzz"},
-     "             Monday     Tuesday    Wednesday  Thursday   Friday\n"
-     "08:30-09:30  MA 105\n"
-     "09:30-10:30  CH         MA 105                MA 105\n"
-     "10:30-11:30  MA TUT     CH         CS 101     PH 107     CS 101\n"
-     "11:30-12:30  PH 107     PH TUT     CS 101     CH 107     CS 101\n"
-     "14:00-15:00  CH TUT     ME 119     CH 117\n"
-     "15:00-16:00  ME 119     ME 119     CH 117\n"
-     "16:00-17:00  ME 119     ME 119     CH 117\n",
-     0,
-     ""},
-    {"the grid of D4",
-     {"--gr=D4"},
-     "             Monday     Tuesday    Wednesday  Thursday   Friday\n"
-     "08:30-09:30  MA 105\n"
-     "09:30-10:30  CH         MA 105                PH 107\n"
-     "10:30-11:30  MA TUT     CH         BB 101     MA 105\n"
-     "11:30-12:30  PH 107     PH TUT     BB 101     CH         BB 101\n"
-     "14:00-15:00             ME 113     PH 117     BB TUT\n"
-     "15:00-16:00  CH TUT     ME 113     PH 117\n"
-     "16:00-17:00             ME 113     PH 117\n",
-     0,
-     ""},
+    {"the grid of D1", {"--grid", "D1"}, grida, 0, ""},
+    {"the grid of D2", {"--grid", "d2"}, gridb, 0, ""},
+    {"the grid of D3, by a roll number", {"--grid", "14026zzzz"}, gridc, 0, ""},
+    {"the grid of D4", {"--gr=D4"}, gridd, 0, ""},
     {"--grid without a batch", {"--grid"}, "", 2, misuse("--grid needs a BATCH")},
     {"--grid with an operand", {"--grid", "D1", "x"}, "", 2, unexpected("x")},
     {"--grid beside --week",
