@@ -156,13 +156,15 @@ void writefound(const batchfacts& batch, std::string_view text, std::ostream& ou
 
 void writegrid(const batchslots& entries, std::ostream& out)
 {
-    // The days and the slots that hold a class, and the width of a day's column: its widest
-    // name or entry, the same for every day.
+    // Each day's entry in each slot, the days and the slots that hold a class, and the width of a
+    // day's column: its widest name or entry, the same for every day.
+    std::string_view cells[daycount][slotcount] = {};
     bool dayshown[daycount] = {};
     bool slotshown[slotcount] = {};
     std::size_t width = 0;
     for (int day = 0; day < daycount; ++day)
         for (const lesson& each : classesof(entries, day)) {
+            cells[day][each.slot] = each.entry;
             dayshown[day] = slotshown[each.slot] = true;
             width = std::max({width, each.entry.size(), dayname(day).size()});
         }
@@ -170,14 +172,16 @@ void writegrid(const batchslots& entries, std::ostream& out)
         writeline(out, "no classes");
         return;
     }
-    // Each cell is padded to its column's width and the line's trailing blanks are cut.
+    // Each cell is padded to its column's width, after the times' column, and the line's trailing
+    // blanks are cut.
+    const std::size_t timeswidth = slottimes(slots[0]).size();
     const auto writerow = [&](std::string_view first, const auto& cellof) {
         std::string line(first);
-        line.resize(slottimes(slots[0]).size(), ' ');
+        line.resize(timeswidth, ' ');
         for (int day = 0; day < daycount; ++day) {
             if (!dayshown[day])
                 continue;
-            std::string padded = cellof(day);
+            std::string padded(cellof(day));
             padded.resize(std::max(padded.size(), width), ' ');
             line += std::string(gridgap) + padded;
         }
@@ -187,9 +191,7 @@ void writegrid(const batchslots& entries, std::ostream& out)
     writerow("", [](int day) { return dayname(day); });
     for (int slot = 0; slot < slotcount; ++slot)
         if (slotshown[slot])
-            writerow(slottimes(slots[slot]), [&entries, slot](int day) {
-                return std::string(trimmed(entries[day][slot]));
-            });
+            writerow(slottimes(slots[slot]), [&cells, slot](int day) { return cells[day][slot]; });
 }
 
 void writenextclass(const std::optional<comingclass>& coming, std::ostream& out)
