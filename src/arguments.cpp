@@ -28,6 +28,12 @@ namespace {
 // days, --next's local minute; or no value, for a flag that goes with answers (--json).
 enum class valuekind { none, batch, start, weeks, firstday, daycount, minute, flag };
 
+// Returns the answer after this one in the order of the enumeration.
+constexpr answer after(answer each)
+{
+    return static_cast<answer>(static_cast<unsigned>(each) + 1);
+}
+
 // A set of answers: the one that an option asks for, or those that a value goes with.
 class answerset {
   public:
@@ -53,7 +59,7 @@ class answerset {
     {
         auto each = answer::help;
         while (!has(each))
-            each = static_cast<answer>(static_cast<unsigned>(each) + 1);
+            each = after(each);
         return each;
     }
 
@@ -187,7 +193,7 @@ constexpr bool eachanswerhasoneoption()
             return !isvalue(option) && !option.of.single();
         }))
         return false;
-    for (auto each = answer::help;; each = static_cast<answer>(static_cast<unsigned>(each) + 1)) {
+    for (auto each = answer::help;; each = after(each)) {
         const auto asks = [each](const optionfacts& option) {
             return !isvalue(option) && option.of.has(each);
         };

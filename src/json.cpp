@@ -22,6 +22,7 @@ namespace {
 
 constexpr unsigned char lastcontrol = 0x1f;
 constexpr std::string_view replacement = "\\ufffd";
+constexpr std::string_view hexdigits = "0123456789abcdef";
 
 // The characters that have an escape of their own: the quotation mark, the backslash and five
 // control characters; the other control characters are written \u00XX.
@@ -92,8 +93,9 @@ std::string jsonstring(std::string_view text)
             written += escape->second;
             ++at;
         } else if (byte <= lastcontrol) {
-            written += "\\u00" + std::string(1, "0123456789abcdef"[byte >> 4U]) +
-                       "0123456789abcdef"[byte & 0xfU];
+            written += "\\u00";
+            written.push_back(hexdigits[byte >> 4U]);
+            written.push_back(hexdigits[byte & 0xfU]);
             ++at;
         } else if (byte < 0x80) {
             written.push_back(ch);
