@@ -212,10 +212,11 @@ bool settledates(request& asked, const std::optional<clockreading>& clock, std::
         asked.moment = clockreading{instants.front(), asked.at->day};
     }
     if (asked.what == answer::day) {
+        // A span of one day may start on the last day of the last year, past which no date given
+        // or read from the clock falls: only a span of two days or more is refused.
         const date lastfrom = lastspanstart(asked.days);
         if (*asked.day > lastfrom) {
-            misuse(err, "a span of " + std::to_string(asked.days) +
-                            (asked.days == 1 ? " day" : " days") + " starts on " +
+            misuse(err, "a span of " + std::to_string(asked.days) + " days starts on " +
                             datetext(lastfrom) + " at the latest, not " + datetext(*asked.day));
             return false;
         }

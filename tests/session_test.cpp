@@ -537,6 +537,12 @@ const std::vector<argumentcase> argumentcases = {
      2,
      "timetable: unexpected argument '" + std::string(62, 'x') +
          "' (cut to its first 62 bytes shown)\n" + usage},
+    {"an octal escape whose last digit would be the 65th byte is not cut",
+     {std::string(61, 'x') + "\x01yz"},
+     "",
+     2,
+     "timetable: unexpected argument '" + std::string(61, 'x') +
+         "' (cut to its first 61 bytes shown)\n" + usage},
     // The cut steps over whole escapes, two bytes for a backslash and four for an octal one, and
     // keeps what ends at the last byte shown.
     {"an octal escape that ends at the last byte shown is kept",
@@ -1121,6 +1127,12 @@ TEST(Arguments, NextHoldsAtTheEdgesOfTheCalendarAndOfTheLocalClock)
         {"AAA0BBB-8,M4.2.1/16:30,M10.5.0/3",
          {"--next", "D1", "--at", "2027-04-12T16:15"},
          "now\tMonday 2027-04-12\t16:00-17:00\tCH\n",
+         ""},
+        // A jump at 16:17, which the search for it must find to the second: at the first minute
+        // past the jump the class has ended.
+        {"AAA0BBB-8,M4.2.1/16:17,M10.5.0/3",
+         {"--next", "D1", "--at", "2027-04-13T00:17"},
+         "next\tTuesday 2027-04-13\t14:00-15:00\tPH 107\n",
          ""},
         {"Africa/Monrovia",
          {"--next", "D3", "--at", "1972-01-06T12:00"},
