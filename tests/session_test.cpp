@@ -1095,8 +1095,8 @@ TEST(Arguments, InstantsPastThe32BitClockAreTheirOwn)
 }
 
 // --next at the edges: the first and the last week of the years it reads, minutes that the local
-// clock skips or that no clock shows, a class whose end falls in a gap that crosses midnight, and
-// a zone whose offset holds seconds.
+// clock skips or that no clock shows, a class whose end falls in a gap that crosses midnight or one
+// within the day, and a zone whose offset holds seconds.
 TEST(Arguments, NextHoldsAtTheEdgesOfTheCalendarAndOfTheLocalClock)
 {
     const struct {
@@ -1128,10 +1128,10 @@ TEST(Arguments, NextHoldsAtTheEdgesOfTheCalendarAndOfTheLocalClock)
          {"--next", "D1", "--at", "2027-04-12T16:15"},
          "now\tMonday 2027-04-12\t16:00-17:00\tCH\n",
          ""},
-        // A jump at 16:17, which the search for it must find to the second: at the first minute
-        // past the jump the class has ended.
-        {"AAA0BBB-8,M4.2.1/16:17,M10.5.0/3",
-         {"--next", "D1", "--at", "2027-04-13T00:17"},
+        // The clock jumps from 16:17 to 18:17, an instant that the search for the jump must find
+        // to the second: the class of 16:00 has ended at the first minute shown after it.
+        {"AAA0BBB-2,M4.2.1/16:17,M10.5.0/3",
+         {"--next", "D1", "--at", "2027-04-12T18:17"},
          "next\tTuesday 2027-04-13\t14:00-15:00\tPH 107\n",
          ""},
         {"Africa/Monrovia",

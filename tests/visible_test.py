@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The shown form of an argument held to Python's strict UTF-8 decoder and its unicodedata, over
-every sequence of one and two bytes and the boundaries of every range of three and four.
+every sequence of one and two bytes and the boundaries of every range of three and four after each
+byte past ASCII.
 
   visible_test.py SHOWARGUMENT
 
@@ -59,14 +60,16 @@ def shown(data):
 
 
 def cases():
-    """Every sequence of one and two bytes, the boundaries of every range of three and four, and
-    every format character."""
+    """Every sequence of one and two bytes, the boundaries of every range of three and four after
+    each byte past ASCII, and every format character."""
     edges = [0x00, 0x7f, 0x80, 0x81, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xff]
     found = [bytes([first]) for first in range(256)]
     found += [bytes([first, second]) for first in range(256) for second in range(256)]
-    found += [bytes([lead, second, third]) for lead in range(0xe0, 0xf0) for second in edges
+    # Every byte past ASCII leads the longer ones, so that a byte that leads no sequence of three or
+    # four, such as a continuation byte, is seen refused there too.
+    found += [bytes([lead, second, third]) for lead in range(0x80, 0x100) for second in edges
               for third in edges]
-    found += [bytes([lead, second, third, fourth]) for lead in range(0xf0, 0xf8)
+    found += [bytes([lead, second, third, fourth]) for lead in range(0x80, 0x100)
               for second in edges for third in (0x7f, 0x80, 0xbf, 0xc0)
               for fourth in (0x7f, 0x80, 0xbf, 0xc0)]
     found += [chr(point).encode() for point in range(0x80, 0x110000)
