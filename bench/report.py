@@ -2,9 +2,9 @@
 """Reports bench/run's figures from what it measured: the ratios of the paired timings, their
 rounds and spread, the peak memory, and the instruction counts with the functions they go to.
   bench/report.py WORK ROUNDS OPERATIONS LINES MEMORY MEMORY10 COUNTS
-WORK holds hyperfine's results of each round and callgrind's splits; COUNTS is "none", or the
-instructions of the session, of signing in and leaving, of the floor and of the floor on an empty
-file."""
+WORK holds hyperfine's results of each round, the filter's install times and callgrind's splits;
+COUNTS is "none", or the instructions of the session, of signing in and leaving, of the floor and
+of the floor on an empty file."""
 import json, re, statistics, sys
 work, rounds = sys.argv[1], int(sys.argv[2])
 operations, lines, memory, memory10 = (int(value) for value in sys.argv[3:7])
@@ -52,6 +52,16 @@ print("  the floor's time a write: %.3f us (its median, its start included, over
 ok = ratio("start-up / minimal C++", startup, 1.10) and ok
 ok = ratio("start-up / minimal C++ confined alike", startupconfined, 1.05) and ok
 ok = ratio("the filter's price at start-up: filtered / unfiltered", startupfilter, 1.06) and ok
+# The call that installs the filter, timed inside the program: the same price without the noise of
+# the rest of a start-up, set against the unfiltered start-up's median.
+installs = [int(line.split()[1]) for line in open("%s/filtertime" % work) if line.startswith("seccomp ")]
+if installs:
+    install = statistics.median(installs) / 1e9
+    unfiltered = [result for result in startupfilter[0] if result["command"] == "unfiltered"][0]
+    print("  the filter's install, timed in the program: median %.1f us over %d runs, %.1f %% of the"
+          " unfiltered start-up's median, a price of %.3f x"
+          % (install * 1e6, len(installs), install * 100 / unfiltered["median"],
+             1 + install / unfiltered["median"]))
 ratio("the filter's price, to /dev/null: filtered / unfiltered", filtered)
 ratio("the filter's price, to a pipe: filtered / unfiltered", filteredpipe)
 change = abs(memory10 - memory) / memory
