@@ -280,17 +280,24 @@ std::string answernames(const optionfacts& value)
         " or ");
 }
 
+// Appends a blank and the part to the text, unless the part is empty. Appended in turn: g++ 12
+// with _FORTIFY_SOURCE=3 takes " " + part for an overlap.
+void appendpart(std::string& text, std::string_view part)
+{
+    if (part.empty())
+        return;
+    text.push_back(' ');
+    text += part;
+}
+
 // Returns the option and its value, and its operand unless left out, as the usage and the help
 // write them.
 std::string withvalue(const optionfacts& option, bool withoperand = true)
 {
     std::string text(option.name);
-    // Appended in turn: g++ 12 with _FORTIFY_SOURCE=3 takes " " + text for an overlap.
-    for (const std::string_view part : {option.value, withoperand ? option.operand : ""})
-        if (!part.empty()) {
-            text.push_back(' ');
-            text += part;
-        }
+    appendpart(text, option.value);
+    if (withoperand)
+        appendpart(text, option.operand);
     return text;
 }
 
@@ -516,11 +523,7 @@ std::string usage()
         for (const optionfacts& part : options)
             if (isvalue(part) && part.of.has(option.of.first()))
                 text += " [" + withvalue(part) + "]";
-        // Appended in turn, as in withvalue.
-        if (!option.operand.empty()) {
-            text.push_back(' ');
-            text += option.operand;
-        }
+        appendpart(text, option.operand);
     }
     return text;
 }
