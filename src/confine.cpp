@@ -235,13 +235,13 @@ constexpr allowedcall allowedcalls[] = {
     {SYS_ppoll_time64, condition::none}, // that wait as the 32-bit ABIs try it first
 #endif
     {SYS_brk, condition::none}, // the allocator grows and shrinks its heap
-#if defined(SYS_mmap) && defined(__s390x__)
-    // and maps large blocks of its own, or where the heap cannot grow; s390x's mmap takes its
-    // arguments through a pointer, which a filter cannot follow, so there it goes through as it is
-    {SYS_mmap, condition::privatemap},
-#elif defined(SYS_mmap) && !defined(__i386__)
+#if defined(SYS_mmap) && !defined(__i386__) && !defined(__s390x__)
     // and maps large blocks of its own, or where the heap cannot grow: never a file, never shared.
-    // i386's mmap takes its arguments through a pointer, and its C library calls mmap2 alone.
+    // The mmap of i386 and of s390x takes its arguments through a pointer, which a filter cannot
+    // follow, so that no condition on them could hold: it is refused there. i386's C library calls
+    // mmap2 alone; s390x has no other, and nothing there is mapped once confined (the answers are
+    // made before, the session's lines pass through a fixed block, and the allocator grows its
+    // heap where a mapping is refused).
     {SYS_mmap, condition::privatemap},
 #endif
 #ifdef SYS_mmap2

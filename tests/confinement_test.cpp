@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -55,6 +56,14 @@ constexpr bool descriptorlimit = true;
 constexpr bool systemcallfilter = true;
 #endif
 
+#ifdef __s390x__
+// s390x's mmap reads its arguments from memory, where no filter can check them: the filter
+// refuses it, and the allocator grows its heap instead.
+constexpr bool filtermapsmemory = false;
+#else
+constexpr bool filtermapsmemory = true;
+#endif
+
 // A byte of this process's memory, which the probe tries to read from the program it runs in.
 const char peeked = 'p';
 
@@ -65,6 +74,24 @@ int landlockversion()
     const long version = syscall(createruleset, nullptr, 0, 1U);
     return version > 0 ? static_cast<int>(version) : 0;
 }
+
+// Whether the kernel that runs the tests takes the seccomp call at all. A user-space emulator of
+// another architecture (qemu-user) answers it, and Landlock's calls, with ENOSYS, as a kernel
+// before 3.17 does; there the program cannot confine itself, nor the probe find its way, and the
+// tests of the confinement skip, saying so. Asked by this process, which confines nothing.
+bool kernelhasseccomp()
+{
+    constexpr unsigned int getactionavail = 2; // SECCOMP_GET_ACTION_AVAIL
+    std::uint32_t action = 0x7fff0000U;        // SECCOMP_RET_ALLOW
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
+    return syscall(SYS_seccomp, getactionavail, 0U, &action) == 0 || errno != ENOSYS;
+}
+
+// The line that a test of the confinement writes as it skips where the kernel has no seccomp:
+// scripts/test fails a native run whose log holds it.
+const char* const noseccomp =
+    "skipped: the kernel answers seccomp with ENOSYS (an emulator such as qemu-user, or Linux "
+    "before 3.17), so nothing here is confined\n";
 
 const std::string notimplemented = "Function not implemented";
 const std::string denied = "Permission denied";
@@ -179,14 +206,17 @@ std::string answerin(const std::string& report, const std::string& name)
 }
 
 // What the probe writes in a process of these rights: no-new-privileges, the Landlock version
-// that binds it (0 for none), the descriptor limit of 0, and the system-call filter. Where either
-// refusal counts, the one that the probe wrote in got stands, when it is one of them.
+// that binds it (0 for none), the descriptor limit of 0, the system-call filter, and whether it
+// still maps private memory. Where either refusal counts, the one that the probe wrote in got
+// stands, when it is one of them.
 std::string probereport(const std::string& got, bool nonewprivileges, int version, bool limited,
                         bool filtered)
 {
     std::string report = "no new privileges: " + std::to_string(nonewprivileges ? 1 : 0) + "\n" +
                          "descriptor limit: " + (limited ? "0 0" : ownlimit()) + "\n" +
-                         "system-call filter: " + (filtered ? "1" : "0") + "\n";
+                         "system-call filter: " + (filtered ? "1" : "0") + "\n" +
+                         "map private memory: " +
+                         (filtered && !filtermapsmemory ? notimplemented : std::string(ok)) + "\n";
     for (const attempt& each : attempts) {
         std::string answer = expectedanswer(each, version, limited, filtered);
         if (answer == eitherdenial) {
@@ -229,6 +259,10 @@ class Confinement : public ::testing::Test {
   protected:
     void SetUp() override
     {
+        if (!kernelhasseccomp()) {
+            std::cout << noseccomp;
+            GTEST_SKIP();
+        }
         char name[] = "/tmp/timetable-probe-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;
@@ -751,6 +785,10 @@ std::string onterminal(const std::string& name, const std::vector<std::string>& 
 // possible with the filter refused, so that the refusal is the filter's.
 TEST(ConfinedTerminal, CannotBeTypedInto)
 {
+    if (!kernelhasseccomp()) {
+        std::cout << noseccomp;
+        GTEST_SKIP();
+    }
     const std::string name = "type into the terminal";
     const std::string probe = std::string("LD_PRELOAD=") + PROBE;
     const std::string typing = "TIMETABLE_PROBE_ONLY=terminal";
@@ -852,6 +890,10 @@ TEST(ConfinedUnderValgrind, RunsAsWithoutIt)
     look.timeoutseconds = 120;
     look.arguments = {"-q", programpath(), "--version"};
     const runresult looked = runprogram("", look);
+    if (looked.err.find("failed to start tool") != std::string::npos) {
+        std::cout << "skipped: this valgrind cannot run a program of the build's ABI\n";
+        GTEST_SKIP();
+    }
     if (looked.err.find("debuginfo reader") != std::string::npos) {
         std::cout << "skipped: this valgrind cannot read the program's debugging information\n";
         GTEST_SKIP();

@@ -227,6 +227,17 @@ static void trysockets(void)
                            (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + length))));
 }
 
+/* Maps a page of private memory of no file, as the allocator does, and unmaps it again; returns
+ * the error, or 0. */
+static int tryprivatemap(void)
+{
+    void *const mapped = mmap(NULL, pagesize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return errno;
+    munmap(mapped, pagesize);
+    return 0;
+}
+
 /* Maps the memory file made before shared, as memory that another process could map too, and
  * unmaps it again; returns the error, or 0. */
 static int trysharedmap(void)
@@ -463,6 +474,7 @@ static void probe(void)
     say("descriptor limit: %llu %llu\n", (unsigned long long)limit.rlim_cur,
         (unsigned long long)limit.rlim_max);
     say("system-call filter: %d\n", filtered);
+    report("map private memory", tryprivatemap());
 
     report("open for reading", tryopen("existing", O_RDONLY));
     report("open for writing", tryopen("existing", O_WRONLY));

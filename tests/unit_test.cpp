@@ -9,11 +9,14 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <poll.h>
 #include <pthread.h>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -242,6 +245,38 @@ TEST(FilterArguments, TheLowHalfStandsWhereTheByteOrderPutsIt)
     static_assert(lowhalfat(1, std::endian::little) == 24);
     static_assert(lowhalfat(3, std::endian::big) == 44);
     EXPECT_EQ(lowhalfat(3, std::endian::little), 40U);
+}
+
+// The compile-time cases read the architecture header as on other targets; they hold whatever
+// compiler builds them only while they take away every target macro that the header tests: the
+// reserved names (a leading underscore) of its #if lines, but the system's own and __has_include.
+TEST(FilterArchCases, TakeAwayEveryTargetMacroTheHeaderTests)
+{
+    const auto linesof = [](const std::string& path) {
+        std::ifstream file(path);
+        EXPECT_TRUE(file) << path;
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);)
+            lines.push_back(line);
+        return lines;
+    };
+    const std::regex reserved(R"(\b_[A-Za-z0-9_]+)");
+    std::set<std::string> tested;
+    for (const std::string& line : linesof(SOURCEDIR "/src/filterarch.h")) {
+        if (!line.starts_with("#if") && !line.starts_with("#elif"))
+            continue;
+        for (std::sregex_iterator at(line.begin(), line.end(), reserved), end; at != end; ++at) {
+            if (const std::string name = at->str(); name != "__linux__" && name != "__has_include")
+                tested.insert(name);
+        }
+    }
+    std::set<std::string> takenaway;
+    for (const std::string& line : linesof(SOURCEDIR "/tests/compiletime/filterarch.cpp")) {
+        if (line.starts_with("#undef "))
+            takenaway.insert(line.substr(std::strlen("#undef ")));
+    }
+    EXPECT_GT(tested.size(), 10U) << "the header's target macros were not found";
+    EXPECT_EQ(takenaway, tested);
 }
 
 TEST(HandledRights, EachLandlockVersionAddsExactlyItsOwnRights)
