@@ -890,7 +890,10 @@ TEST(ConfinedUnderValgrind, RunsAsWithoutIt)
     look.timeoutseconds = 120;
     look.arguments = {"-q", programpath(), "--version"};
     const runresult looked = runprogram("", look);
-    if (looked.err.find("failed to start tool") != std::string::npos) {
+    // valgrind runs programs of its own platform: one built for another, run here under an
+    // emulator, it refuses, or has no tool for.
+    if (looked.err.find("failed to start tool") != std::string::npos ||
+        looked.err.find("cannot execute binary file") != std::string::npos) {
         std::cout << "skipped: this valgrind cannot run a program of the build's ABI\n";
         GTEST_SKIP();
     }
