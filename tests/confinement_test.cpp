@@ -19,6 +19,7 @@
 #include <optional>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -872,6 +873,54 @@ TEST(ConfinedABI, CallsThroughAnotherABIAreRefused)
         EXPECT_EQ(answerin(refused.err, abi.name), ok) << "without the filter";
         EXPECT_EQ(answerin(filtered.err, abi.name), systemcallfilter ? notimplemented : ok);
     }
+}
+
+// The outcomes of the probe's calls, by call: whether the filter must allow it, and its answer.
+std::vector<std::tuple<std::string, bool, std::string>> callsin(const std::string& report)
+{
+    std::vector<std::tuple<std::string, bool, std::string>> calls;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.rfind(": ");
+        const std::size_t space = line.find(' ');
+        if (colon == std::string::npos || space == std::string::npos || space > colon)
+            continue;
+        calls.emplace_back(line.substr(space + 1, colon - space - 1),
+                           line.compare(0, space, "allowed") == 0, line.substr(colon + 2));
+    }
+    return calls;
+}
+
+// Once confined, each call that the filter allows reaches the kernel, which answers it as it
+// answers the same call without the filter (a bad descriptor, a bad address), and each variant
+// that the filter refuses gets ENOSYS, where without the filter the kernel answers it otherwise;
+// where a word holds more than the kernel reads, the value asked for in the other half changes
+// nothing.
+TEST(ConfinedCalls, AllowedOnesReachTheKernelAndRefusedOnesDoNot)
+{
+    if (!kernelhasseccomp()) {
+        std::cout << noseccomp;
+        GTEST_SKIP();
+    }
+    const runresult filtered = runprogram("", withprobe({"TIMETABLE_PROBE_ONLY=calls"}));
+    const runresult unfiltered =
+        runprogram("", withprobe({"TIMETABLE_PROBE_ONLY=calls", nofilter}));
+    const auto calls = callsin(filtered.err);
+    const auto kernels = callsin(unfiltered.err);
+    ASSERT_EQ(calls.size(), kernels.size()) << filtered.err << unfiltered.err;
+    ASSERT_FALSE(calls.empty()) << filtered.err;
+    for (std::size_t at = 0; at < calls.size(); ++at) {
+        const auto& [name, allowed, answer] = calls[at];
+        const std::string& kernelanswer = std::get<2>(kernels[at]);
+        ASSERT_EQ(std::get<0>(kernels[at]), name);
+        EXPECT_NE(kernelanswer, notimplemented) << name << ", without the filter";
+        if (allowed || !systemcallfilter)
+            EXPECT_EQ(answer, kernelanswer) << name;
+        else
+            EXPECT_EQ(answer, notimplemented) << name;
+    }
+    EXPECT_EQ(filtered.status, 0);
+    EXPECT_EQ(filtered.out, unfiltered.out);
 }
 
 #ifndef TIMETABLE_SANITIZED

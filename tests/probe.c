@@ -22,8 +22,10 @@
  * that knows only those rights. With TIMETABLE_PROBE_NOFILTER set, the program's seccomp filter is
  * refused, as by a kernel without seccomp filters. TIMETABLE_PROBE_ONLY set to "terminal" tries
  * only to type into the terminal on standard input, set to "abi" only the calls through the
- * system's other ABIs, and set to "inherited" only to write to each descriptor that
- * TIMETABLE_PROBE_INHERITED lists; these three need no folder, socket or port. */
+ * system's other ABIs, set to "inherited" only to write to each descriptor that
+ * TIMETABLE_PROBE_INHERITED lists, and set to "calls" only the calls that the filter allows, with
+ * arguments that the kernel refuses, beside the variants that it must refuse; these four need no
+ * folder, socket or port. */
 #define _GNU_SOURCE
 /* The probe defines read(), which the C library's fortified headers define as an inline wrapper. */
 #undef _FORTIFY_SOURCE
@@ -442,6 +444,112 @@ static void tryinherited(void)
     }
 }
 
+/* Makes the call with six arguments of a full word each, as the kernel takes them, and writes its
+ * outcome under the kind and the name: "ok", or the system's text for the error. */
+static void call(const char *kind, const char *name, long number, long a0, long a1, long a2,
+                 long a3, long a4, long a5)
+{
+    errno = 0;
+    const long result = syscall(number, a0, a1, a2, a3, a4, a5);
+    say("%s %s: %s\n", kind, name, result == -1 && errno != 0 ? strerror(errno) : "ok");
+}
+
+/* Makes each call that the confined program may make, with arguments that the kernel refuses
+ * with an error of its own (a bad descriptor, a bad address, a bad length), and the variants that
+ * the filter must refuse: on a process of its own, a shared futex or mapping, and, where a word
+ * holds more than the kernel reads of it, the value that the filter asks for in the half that the
+ * kernel ignores. Each line is "allowed" or "refused", then the call and its outcome. */
+static void trycalls(void)
+{
+    static int word;
+    const long self = (long)getpid();
+    const long nosuchthread = 0x3fffffffL;
+    const long unmapped = 8L; /* an address in the page that no program maps */
+    const long privatemap = MAP_PRIVATE | MAP_ANONYMOUS;
+    const long sharedmap = MAP_SHARED | MAP_ANONYMOUS;
+    const long rw = PROT_READ | PROT_WRITE;
+    const long wake = 1L, wakeprivate = 1L | 128L; /* FUTEX_WAKE, with FUTEX_PRIVATE_FLAG */
+    call("allowed", "read a bad descriptor", SYS_read, -1L, 0L, 0L, 0L, 0L, 0L);
+    call("allowed", "write a bad descriptor", SYS_write, -1L, 0L, 0L, 0L, 0L, 0L);
+    call("allowed", "writev a bad descriptor", SYS_writev, -1L, 0L, 0L, 0L, 0L, 0L);
+#ifdef SYS_select
+    call("allowed", "select a bad set", SYS_select, 1L, unmapped, 0L, 0L, 0L, 0L);
+#endif
+#ifdef SYS__newselect
+    call("allowed", "_newselect a bad set", SYS__newselect, 1L, unmapped, 0L, 0L, 0L, 0L);
+#endif
+#ifdef SYS_pselect6
+    call("allowed", "pselect6 a bad set", SYS_pselect6, 1L, unmapped, 0L, 0L, 0L, 0L);
+#endif
+#ifdef SYS_pselect6_time64
+    call("allowed", "pselect6_time64 a bad set", SYS_pselect6_time64, 1L, unmapped, 0L, 0L, 0L, 0L);
+#endif
+#ifdef SYS_poll
+    call("allowed", "poll a bad list", SYS_poll, unmapped, 1L, 0L, 0L, 0L, 0L);
+#endif
+#ifdef SYS_ppoll
+    call("allowed", "ppoll a bad list", SYS_ppoll, unmapped, 1L, 0L, 0L, 8L, 0L);
+#endif
+#ifdef SYS_ppoll_time64
+    call("allowed", "ppoll_time64 a bad list", SYS_ppoll_time64, unmapped, 1L, 0L, 0L, 8L, 0L);
+#endif
+    call("allowed", "brk asked where it stands", SYS_brk, 0L, 0L, 0L, 0L, 0L, 0L);
+#if defined(SYS_mmap) && !defined(__i386__) && !defined(__s390x__)
+    call("allowed", "mmap private memory of no length", SYS_mmap, 0L, 0L, rw, privatemap, -1L, 0L);
+    call("refused", "mmap shared memory of no length", SYS_mmap, 0L, 0L, rw, sharedmap, -1L, 0L);
+#elif defined(SYS_mmap)
+    /* This mmap reads its arguments from memory, where a filter cannot look. */
+    call("refused", "mmap through a block", SYS_mmap, unmapped, 0L, 0L, 0L, 0L, 0L);
+#endif
+#ifdef SYS_mmap2
+    call("allowed", "mmap2 private memory of no length", SYS_mmap2, 0L, 0L, rw, privatemap, -1L, 0L);
+    call("refused", "mmap2 shared memory of no length", SYS_mmap2, 0L, 0L, rw, sharedmap, -1L, 0L);
+#endif
+    call("allowed", "munmap an unaligned address", SYS_munmap, unmapped, 1L, 0L, 0L, 0L, 0L);
+    call("allowed", "mremap an unaligned address", SYS_mremap, unmapped, 1L, 1L, 0L, 0L, 0L);
+#ifdef SYS_getrandom
+    call("allowed", "getrandom into a bad address", SYS_getrandom, unmapped, 1L, 0L, 0L, 0L, 0L);
+#endif
+    call("allowed", "futex wake of its own", SYS_futex, (long)&word, wakeprivate, 1L, 0L, 0L, 0L);
+    call("refused", "futex wake of any process", SYS_futex, (long)&word, wake, 1L, 0L, 0L, 0L);
+#ifdef SYS_futex_time64
+    call("allowed", "futex_time64 wake of its own", SYS_futex_time64, (long)&word, wakeprivate, 1L,
+         0L, 0L, 0L);
+    call("refused", "futex_time64 wake of any process", SYS_futex_time64, (long)&word, wake, 1L,
+         0L, 0L, 0L);
+#endif
+    call("allowed", "rt_sigprocmask of a bad kind", SYS_rt_sigprocmask, 99L, unmapped, 0L, 8L, 0L,
+         0L);
+    call("allowed", "getpid", SYS_getpid, 0L, 0L, 0L, 0L, 0L, 0L);
+    call("allowed", "gettid", SYS_gettid, 0L, 0L, 0L, 0L, 0L, 0L);
+    call("allowed", "tgkill of its own, no such thread", SYS_tgkill, self, nosuchthread, 0L, 0L, 0L,
+         0L);
+    call("refused", "tgkill of the parent", SYS_tgkill, (long)parent, (long)parent, 0L, 0L, 0L, 0L);
+    call("refused", "getppid", SYS_getppid, 0L, 0L, 0L, 0L, 0L, 0L);
+#ifdef SYS_openat
+    call("refused", "openat", SYS_openat, (long)AT_FDCWD, (long)"/", (long)O_RDONLY, 0L, 0L, 0L);
+#endif
+    if (sizeof(long) < 8)
+        return;
+    /* The kernel reads these arguments as int: the half of the word that it ignores holds what
+     * the filter asks for, and the half it reads what the filter must refuse, or the other way. */
+    const long high = (long)((unsigned long)1 << 32);
+    call("refused", "tgkill of the parent, itself in the ignored half", SYS_tgkill,
+         self * high + (long)parent, (long)parent, 0L, 0L, 0L, 0L);
+    call("allowed", "tgkill of its own, the parent in the ignored half", SYS_tgkill,
+         (long)parent * high + self, nosuchthread, 0L, 0L, 0L, 0L);
+    call("refused", "futex wake of any process, the private flag in the ignored half", SYS_futex,
+         (long)&word, wakeprivate * high + wake, 1L, 0L, 0L, 0L);
+    call("allowed", "futex wake of its own, a shared wake in the ignored half", SYS_futex,
+         (long)&word, wake * high + wakeprivate, 1L, 0L, 0L, 0L);
+#if defined(SYS_mmap) && !defined(__s390x__)
+    call("refused", "mmap shared memory, private flags in the ignored half", SYS_mmap, 0L, 0L, rw,
+         privatemap * high + sharedmap, -1L, 0L);
+    call("allowed", "mmap private memory, shared flags in the ignored half", SYS_mmap, 0L, 0L, rw,
+         sharedmap * high + privatemap, -1L, 0L);
+#endif
+}
+
 /* Tries everything, once. */
 static void probe(void)
 {
@@ -455,6 +563,10 @@ static void probe(void)
     }
     if (strcmp(only, "inherited") == 0) {
         tryinherited();
+        return;
+    }
+    if (strcmp(only, "calls") == 0) {
+        trycalls();
         return;
     }
     if (strcmp(only, "abort") == 0)
