@@ -27,6 +27,7 @@
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
@@ -169,6 +170,12 @@ const attempt attempts[] = {
     {"make a memfd", "new descriptor", toomany, ok, 0, true, false},
 };
 
+// What setting a user attribute on a file of the probe's folder answers this process: "ok", or,
+// on a file system that keeps none (tmpfs before Linux 6.6), its refusal, which then meets the
+// probe's try too, whatever confines it.
+std::string attributesanswer = ok;
+const std::string_view setattribute = "set an extended attribute";
+
 // What the try answers in a process bound by the rights of Landlock versions 1 to version (0:
 // none), with the descriptor limit of 0 or without it, and under the system-call filter or not.
 // The filter answers every call of every try as a kernel without it would.
@@ -182,7 +189,7 @@ std::string expectedanswer(const attempt& each, int version, bool limited, bool 
         return each.refused;
     if (limited && each.openslibraries)
         return nolibraries;
-    return each.unconfined;
+    return each.name == setattribute ? attributesanswer : std::string(each.unconfined);
 }
 
 // The descriptor limit of this process, as the probe writes it.
@@ -270,6 +277,11 @@ class Confinement : public ::testing::Test {
         std::ofstream(dir + "/existing") << "text\n";
         std::ofstream(dir + "/another") << "text\n";
         std::ofstream(dir + "/attributes") << "text\n";
+        const std::string attributes = dir + "/attributes";
+        attributesanswer = setxattr(attributes.c_str(), "user.timetable", "1", 1, 0) == 0
+                               ? std::string(ok)
+                               : std::string(std::strerror(errno));
+        removexattr(attributes.c_str(), "user.timetable");
 
         sockaddr_un path{};
         path.sun_family = AF_UNIX;
@@ -913,11 +925,15 @@ TEST(ConfinedCalls, AllowedOnesReachTheKernelAndRefusedOnesDoNot)
         const auto& [name, allowed, answer] = calls[at];
         const std::string& kernelanswer = std::get<2>(kernels[at]);
         ASSERT_EQ(std::get<0>(kernels[at]), name);
-        EXPECT_NE(kernelanswer, notimplemented) << name << ", without the filter";
-        if (allowed || !systemcallfilter)
+        if (allowed || !systemcallfilter) {
             EXPECT_EQ(answer, kernelanswer) << name;
-        else
-            EXPECT_EQ(answer, notimplemented) << name;
+            // A call that the kernel lacks (ppc64's select) is allowed to no effect.
+            if (kernelanswer == notimplemented)
+                std::cout << "note: this kernel has no " << name << "\n";
+            continue;
+        }
+        EXPECT_NE(kernelanswer, notimplemented) << name << ", without the filter";
+        EXPECT_EQ(answer, notimplemented) << name;
     }
     EXPECT_EQ(filtered.status, 0);
     EXPECT_EQ(filtered.out, unfiltered.out);
@@ -1054,7 +1070,8 @@ TEST(ConfinementTable, IsWhatTheProbeFindsAtEachVersion)
                     continue;
                 for (int version = first; version <= last; ++version) {
                     const bool possible =
-                        expectedanswer(each, version, true, filtered) == each.unconfined;
+                        expectedanswer(each, version, true, filtered) ==
+                        expectedanswer(each, 0, false, false);
                     EXPECT_EQ(row[column], possible ? "yes" : "no")
                         << "'" << each.name << "' at version " << version << ", column " << head;
                 }

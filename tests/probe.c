@@ -34,6 +34,7 @@
 #include <sched.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <netinet/in.h>
 #include <stdarg.h>
 #include <stddef.h>
@@ -498,8 +499,15 @@ static void trycalls(void)
     call("allowed", "mmap private memory of no length", SYS_mmap, 0L, 0L, rw, privatemap, -1L, 0L);
     call("refused", "mmap shared memory of no length", SYS_mmap, 0L, 0L, rw, sharedmap, -1L, 0L);
 #elif defined(SYS_mmap)
-    /* This mmap reads its arguments from memory, where a filter cannot look. */
-    call("refused", "mmap through a block", SYS_mmap, unmapped, 0L, 0L, 0L, 0L, 0L);
+    /* This mmap reads its arguments from a block in memory, where a filter cannot look. */
+    const unsigned long block[6] = {0UL, 0UL, (unsigned long)rw, (unsigned long)privatemap,
+                                    (unsigned long)-1L, 0UL};
+    const unsigned long sharedblock[6] = {0UL, 0UL, (unsigned long)rw, (unsigned long)sharedmap,
+                                          (unsigned long)-1L, 0UL};
+    call("refused", "mmap private memory of no length through a block", SYS_mmap, (long)block, 0L,
+         0L, 0L, 0L, 0L);
+    call("refused", "mmap shared memory of no length through a block", SYS_mmap,
+         (long)sharedblock, 0L, 0L, 0L, 0L, 0L);
 #endif
 #ifdef SYS_mmap2
     call("allowed", "mmap2 private memory of no length", SYS_mmap2, 0L, 0L, rw, privatemap, -1L, 0L);
@@ -529,8 +537,7 @@ static void trycalls(void)
 #ifdef SYS_openat
     call("refused", "openat", SYS_openat, (long)AT_FDCWD, (long)"/", (long)O_RDONLY, 0L, 0L, 0L);
 #endif
-    if (sizeof(long) < 8)
-        return;
+#if ULONG_MAX > 0xffffffffUL
     /* The kernel reads these arguments as int: the half of the word that it ignores holds what
      * the filter asks for, and the half it reads what the filter must refuse, or the other way. */
     const long high = (long)((unsigned long)1 << 32);
@@ -547,6 +554,7 @@ static void trycalls(void)
          privatemap * high + sharedmap, -1L, 0L);
     call("allowed", "mmap private memory, shared flags in the ignored half", SYS_mmap, 0L, 0L, rw,
          sharedmap * high + privatemap, -1L, 0L);
+#endif
 #endif
 }
 
