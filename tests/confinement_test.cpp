@@ -1069,9 +1069,8 @@ TEST(ConfinementTable, IsWhatTheProbeFindsAtEachVersion)
                 if (row.front() != each.row)
                     continue;
                 for (int version = first; version <= last; ++version) {
-                    const bool possible =
-                        expectedanswer(each, version, true, filtered) ==
-                        expectedanswer(each, 0, false, false);
+                    const bool possible = expectedanswer(each, version, true, filtered) ==
+                                          expectedanswer(each, 0, false, false);
                     EXPECT_EQ(row[column], possible ? "yes" : "no")
                         << "'" << each.name << "' at version " << version << ", column " << head;
                 }
