@@ -445,21 +445,21 @@ static void tryinherited(void)
     }
 }
 
-/* Makes the call with six arguments of a full word each, as the kernel takes them, and writes its
- * outcome under the kind and the name: "ok", or the system's text for the error. */
-static void call(const char *kind, const char *name, long number, long a0, long a1, long a2,
-                 long a3, long a4, long a5)
-{
-    errno = 0;
-    const long result = syscall(number, a0, a1, a2, a3, a4, a5);
-    say("%s %s: %s\n", kind, name, result == -1 && errno != 0 ? strerror(errno) : "ok");
-}
+/* One call that the probe makes once confined: whether the filter must allow it, what it is, its
+ * number and its six arguments, each a full word, as the kernel takes them. */
+struct trial {
+    const char *kind;
+    const char *name;
+    long number;
+    long arguments[6];
+};
 
 /* Makes each call that the confined program may make, with arguments that the kernel refuses
  * with an error of its own (a bad descriptor, a bad address, a bad length), and the variants that
  * the filter must refuse: on a process of its own, a shared futex or mapping, and, where a word
  * holds more than the kernel reads of it, the value that the filter asks for in the half that the
- * kernel ignores. Each line is "allowed" or "refused", then the call and its outcome. */
+ * kernel ignores. Each line is "allowed" or "refused", then the call and its outcome: "ok", or the
+ * system's text for the error. */
 static void trycalls(void)
 {
     static int word;
@@ -470,92 +470,104 @@ static void trycalls(void)
     const long sharedmap = MAP_SHARED | MAP_ANONYMOUS;
     const long rw = PROT_READ | PROT_WRITE;
     const long wake = 1L, wakeprivate = 1L | 128L; /* FUTEX_WAKE, with FUTEX_PRIVATE_FLAG */
-    call("allowed", "read a bad descriptor", SYS_read, -1L, 0L, 0L, 0L, 0L, 0L);
-    call("allowed", "write a bad descriptor", SYS_write, -1L, 0L, 0L, 0L, 0L, 0L);
-    call("allowed", "writev a bad descriptor", SYS_writev, -1L, 0L, 0L, 0L, 0L, 0L);
-#ifdef SYS_select
-    call("allowed", "select a bad set", SYS_select, 1L, unmapped, 0L, 0L, 0L, 0L);
-#endif
-#ifdef SYS__newselect
-    call("allowed", "_newselect a bad set", SYS__newselect, 1L, unmapped, 0L, 0L, 0L, 0L);
-#endif
-#ifdef SYS_pselect6
-    call("allowed", "pselect6 a bad set", SYS_pselect6, 1L, unmapped, 0L, 0L, 0L, 0L);
-#endif
-#ifdef SYS_pselect6_time64
-    call("allowed", "pselect6_time64 a bad set", SYS_pselect6_time64, 1L, unmapped, 0L, 0L, 0L, 0L);
-#endif
-#ifdef SYS_poll
-    call("allowed", "poll a bad list", SYS_poll, unmapped, 1L, 0L, 0L, 0L, 0L);
-#endif
-#ifdef SYS_ppoll
-    call("allowed", "ppoll a bad list", SYS_ppoll, unmapped, 1L, 0L, 0L, 8L, 0L);
-#endif
-#ifdef SYS_ppoll_time64
-    call("allowed", "ppoll_time64 a bad list", SYS_ppoll_time64, unmapped, 1L, 0L, 0L, 8L, 0L);
-#endif
-    call("allowed", "brk asked where it stands", SYS_brk, 0L, 0L, 0L, 0L, 0L, 0L);
-#if defined(SYS_mmap) && !defined(__i386__) && !defined(__s390x__)
-    call("allowed", "mmap private memory of no length", SYS_mmap, 0L, 0L, rw, privatemap, -1L, 0L);
-    call("refused", "mmap shared memory of no length", SYS_mmap, 0L, 0L, rw, sharedmap, -1L, 0L);
-#elif defined(SYS_mmap)
+    const long futexword = (long)&word;
+#if defined(SYS_mmap) && (defined(__i386__) || defined(__s390x__))
     /* This mmap reads its arguments from a block in memory, where a filter cannot look. */
-    const unsigned long block[6] = {0UL, 0UL, (unsigned long)rw, (unsigned long)privatemap,
-                                    (unsigned long)-1L, 0UL};
+    const unsigned long privateblock[6] = {0UL, 0UL, (unsigned long)rw, (unsigned long)privatemap,
+                                           (unsigned long)-1L, 0UL};
     const unsigned long sharedblock[6] = {0UL, 0UL, (unsigned long)rw, (unsigned long)sharedmap,
                                           (unsigned long)-1L, 0UL};
-    call("refused", "mmap private memory of no length through a block", SYS_mmap, (long)block, 0L,
-         0L, 0L, 0L, 0L);
-    call("refused", "mmap shared memory of no length through a block", SYS_mmap,
-         (long)sharedblock, 0L, 0L, 0L, 0L, 0L);
-#endif
-#ifdef SYS_mmap2
-    call("allowed", "mmap2 private memory of no length", SYS_mmap2, 0L, 0L, rw, privatemap, -1L, 0L);
-    call("refused", "mmap2 shared memory of no length", SYS_mmap2, 0L, 0L, rw, sharedmap, -1L, 0L);
-#endif
-    call("allowed", "munmap an unaligned address", SYS_munmap, unmapped, 1L, 0L, 0L, 0L, 0L);
-    call("allowed", "mremap an unaligned address", SYS_mremap, unmapped, 1L, 1L, 0L, 0L, 0L);
-#ifdef SYS_getrandom
-    call("allowed", "getrandom into a bad address", SYS_getrandom, unmapped, 1L, 0L, 0L, 0L, 0L);
-#endif
-    call("allowed", "futex wake of its own", SYS_futex, (long)&word, wakeprivate, 1L, 0L, 0L, 0L);
-    call("refused", "futex wake of any process", SYS_futex, (long)&word, wake, 1L, 0L, 0L, 0L);
-#ifdef SYS_futex_time64
-    call("allowed", "futex_time64 wake of its own", SYS_futex_time64, (long)&word, wakeprivate, 1L,
-         0L, 0L, 0L);
-    call("refused", "futex_time64 wake of any process", SYS_futex_time64, (long)&word, wake, 1L,
-         0L, 0L, 0L);
-#endif
-    call("allowed", "rt_sigprocmask of a bad kind", SYS_rt_sigprocmask, 99L, unmapped, 0L, 8L, 0L,
-         0L);
-    call("allowed", "getpid", SYS_getpid, 0L, 0L, 0L, 0L, 0L, 0L);
-    call("allowed", "gettid", SYS_gettid, 0L, 0L, 0L, 0L, 0L, 0L);
-    call("allowed", "tgkill of its own, no such thread", SYS_tgkill, self, nosuchthread, 0L, 0L, 0L,
-         0L);
-    call("refused", "tgkill of the parent", SYS_tgkill, (long)parent, (long)parent, 0L, 0L, 0L, 0L);
-    call("refused", "getppid", SYS_getppid, 0L, 0L, 0L, 0L, 0L, 0L);
-#ifdef SYS_openat
-    call("refused", "openat", SYS_openat, (long)AT_FDCWD, (long)"/", (long)O_RDONLY, 0L, 0L, 0L);
 #endif
 #if ULONG_MAX > 0xffffffffUL
     /* The kernel reads these arguments as int: the half of the word that it ignores holds what
      * the filter asks for, and the half it reads what the filter must refuse, or the other way. */
     const long high = (long)((unsigned long)1 << 32);
-    call("refused", "tgkill of the parent, itself in the ignored half", SYS_tgkill,
-         self * high + (long)parent, (long)parent, 0L, 0L, 0L, 0L);
-    call("allowed", "tgkill of its own, the parent in the ignored half", SYS_tgkill,
-         (long)parent * high + self, nosuchthread, 0L, 0L, 0L, 0L);
-    call("refused", "futex wake of any process, the private flag in the ignored half", SYS_futex,
-         (long)&word, wakeprivate * high + wake, 1L, 0L, 0L, 0L);
-    call("allowed", "futex wake of its own, a shared wake in the ignored half", SYS_futex,
-         (long)&word, wake * high + wakeprivate, 1L, 0L, 0L, 0L);
+#endif
+    const struct trial trials[] = {
+        {"allowed", "read a bad descriptor", SYS_read, {-1L}},
+        {"allowed", "write a bad descriptor", SYS_write, {-1L}},
+        {"allowed", "writev a bad descriptor", SYS_writev, {-1L}},
+#ifdef SYS_select
+        {"allowed", "select a bad set", SYS_select, {1L, unmapped}},
+#endif
+#ifdef SYS__newselect
+        {"allowed", "_newselect a bad set", SYS__newselect, {1L, unmapped}},
+#endif
+#ifdef SYS_pselect6
+        {"allowed", "pselect6 a bad set", SYS_pselect6, {1L, unmapped}},
+#endif
+#ifdef SYS_pselect6_time64
+        {"allowed", "pselect6_time64 a bad set", SYS_pselect6_time64, {1L, unmapped}},
+#endif
+#ifdef SYS_poll
+        {"allowed", "poll a bad list", SYS_poll, {unmapped, 1L}},
+#endif
+#ifdef SYS_ppoll
+        {"allowed", "ppoll a bad list", SYS_ppoll, {unmapped, 1L, 0L, 0L, 8L}},
+#endif
+#ifdef SYS_ppoll_time64
+        {"allowed", "ppoll_time64 a bad list", SYS_ppoll_time64, {unmapped, 1L, 0L, 0L, 8L}},
+#endif
+        {"allowed", "brk asked where it stands", SYS_brk, {0L}},
+#if defined(SYS_mmap) && (defined(__i386__) || defined(__s390x__))
+        {"refused", "mmap private memory of no length through a block", SYS_mmap,
+         {(long)privateblock}},
+        {"refused", "mmap shared memory of no length through a block", SYS_mmap,
+         {(long)sharedblock}},
+#elif defined(SYS_mmap)
+        {"allowed", "mmap private memory of no length", SYS_mmap, {0L, 0L, rw, privatemap, -1L}},
+        {"refused", "mmap shared memory of no length", SYS_mmap, {0L, 0L, rw, sharedmap, -1L}},
+#endif
+#ifdef SYS_mmap2
+        {"allowed", "mmap2 private memory of no length", SYS_mmap2, {0L, 0L, rw, privatemap, -1L}},
+        {"refused", "mmap2 shared memory of no length", SYS_mmap2, {0L, 0L, rw, sharedmap, -1L}},
+#endif
+        {"allowed", "munmap an unaligned address", SYS_munmap, {unmapped, 1L}},
+        {"allowed", "mremap an unaligned address", SYS_mremap, {unmapped, 1L, 1L}},
+#ifdef SYS_getrandom
+        {"allowed", "getrandom into a bad address", SYS_getrandom, {unmapped, 1L}},
+#endif
+        {"allowed", "futex wake of its own", SYS_futex, {futexword, wakeprivate, 1L}},
+        {"refused", "futex wake of any process", SYS_futex, {futexword, wake, 1L}},
+#ifdef SYS_futex_time64
+        {"allowed", "futex_time64 wake of its own", SYS_futex_time64, {futexword, wakeprivate, 1L}},
+        {"refused", "futex_time64 wake of any process", SYS_futex_time64, {futexword, wake, 1L}},
+#endif
+        {"allowed", "rt_sigprocmask of a bad kind", SYS_rt_sigprocmask, {99L, unmapped, 0L, 8L}},
+        {"allowed", "getpid", SYS_getpid, {0L}},
+        {"allowed", "gettid", SYS_gettid, {0L}},
+        {"allowed", "tgkill of its own, no such thread", SYS_tgkill, {self, nosuchthread}},
+        {"refused", "tgkill of the parent", SYS_tgkill, {(long)parent, (long)parent}},
+        {"refused", "getppid", SYS_getppid, {0L}},
+#ifdef SYS_openat
+        {"refused", "openat", SYS_openat, {(long)AT_FDCWD, (long)"/", (long)O_RDONLY}},
+#endif
+#if ULONG_MAX > 0xffffffffUL
+        {"refused", "tgkill of the parent, itself in the ignored half", SYS_tgkill,
+         {self * high + (long)parent, (long)parent}},
+        {"allowed", "tgkill of its own, the parent in the ignored half", SYS_tgkill,
+         {(long)parent * high + self, nosuchthread}},
+        {"refused", "futex wake of any process, the private flag in the ignored half", SYS_futex,
+         {futexword, wakeprivate * high + wake, 1L}},
+        {"allowed", "futex wake of its own, a shared wake in the ignored half", SYS_futex,
+         {futexword, wake * high + wakeprivate, 1L}},
 #if defined(SYS_mmap) && !defined(__s390x__)
-    call("refused", "mmap shared memory, private flags in the ignored half", SYS_mmap, 0L, 0L, rw,
-         privatemap * high + sharedmap, -1L, 0L);
-    call("allowed", "mmap private memory, shared flags in the ignored half", SYS_mmap, 0L, 0L, rw,
-         sharedmap * high + privatemap, -1L, 0L);
+        {"refused", "mmap shared memory, private flags in the ignored half", SYS_mmap,
+         {0L, 0L, rw, privatemap * high + sharedmap, -1L}},
+        {"allowed", "mmap private memory, shared flags in the ignored half", SYS_mmap,
+         {0L, 0L, rw, sharedmap * high + privatemap, -1L}},
 #endif
 #endif
+    };
+    for (size_t at = 0; at < sizeof trials / sizeof trials[0]; ++at) {
+        const struct trial *each = &trials[at];
+        const long *given = each->arguments;
+        errno = 0;
+        const long result =
+            syscall(each->number, given[0], given[1], given[2], given[3], given[4], given[5]);
+        say("%s %s: %s\n", each->kind, each->name,
+            result == -1 && errno != 0 ? strerror(errno) : "ok");
+    }
 }
 
 /* Tries everything, once. */
