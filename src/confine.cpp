@@ -194,8 +194,9 @@ void restrictwithlandlock()
 enum class condition : std::uint8_t {
     none,         // nothing: it goes through whatever its arguments
     ownprocess,   // its first argument is the process itself
-    privatemap,   // its flags, the fourth argument, ask for an anonymous, private mapping
-    privatefutex, // its operation, the second argument, is one of the process's own
+    privatemap,   // it maps nothing executable, the third argument, and its flags, the fourth,
+                  // ask for an anonymous, private mapping
+    privatefutex, // its operation, the second argument, is a wait or a wake of the process's own
 };
 
 // An allowed system call: its number, and what its arguments must be.
@@ -290,6 +291,20 @@ constexpr std::uint32_t argumentat(std::size_t index)
 constexpr std::uint32_t mappingkind = MAP_TYPE | MAP_ANONYMOUS;
 constexpr std::uint32_t privatemapping = MAP_PRIVATE | MAP_ANONYMOUS;
 
+// The futex operations that the C libraries' locks and one-time initialisations make, each on a
+// word of the process's own, whole as the kernel reads them: a wake, a wait, and a wait on a bit
+// set, by either clock. Every other operation is refused, among them the requeues, the wake that
+// also changes a word, and those of priority inheritance, whose answers tell which process numbers
+// exist elsewhere.
+constexpr std::array<std::uint32_t, 6> ownfutexes = {
+    FUTEX_WAKE_PRIVATE,
+    FUTEX_WAIT_PRIVATE,
+    FUTEX_WAIT_BITSET_PRIVATE,
+    FUTEX_WAKE_PRIVATE | FUTEX_CLOCK_REALTIME,
+    FUTEX_WAIT_PRIVATE | FUTEX_CLOCK_REALTIME,
+    FUTEX_WAIT_BITSET_PRIVATE | FUTEX_CLOCK_REALTIME,
+};
+
 // The longest run of calls compared one after another in a leaf of the filter's tree: below it a
 // comparison that halves the calls saves nothing.
 constexpr std::size_t leafcalls = 3;
@@ -316,7 +331,7 @@ constexpr sock_filter refuse = statement(BPF_RET | BPF_K, refused);
 
 // The code of a verdict on a call, once its number is known, and how much of it there is.
 struct verdictcode {
-    std::array<sock_filter, 5> code;
+    std::array<sock_filter, 3 + std::size(ownfutexes)> code;
     std::size_t length;
 };
 
@@ -331,14 +346,23 @@ constexpr verdictcode verdict(condition when, pid_t self)
                  jump(BPF_JEQ, static_cast<std::uint32_t>(self), 0, 1), allow, refuse},
                 4};
     case condition::privatemap:
-        return {{statement(BPF_LD | BPF_W | BPF_ABS, argumentat(3)),
+        return {{statement(BPF_LD | BPF_W | BPF_ABS, argumentat(2)),
+                 jump(BPF_JSET, PROT_EXEC, 4, 0),
+                 statement(BPF_LD | BPF_W | BPF_ABS, argumentat(3)),
                  statement(BPF_ALU | BPF_AND | BPF_K, mappingkind),
                  jump(BPF_JEQ, privatemapping, 0, 1), allow, refuse},
-                5};
-    case condition::privatefutex:
-        return {{statement(BPF_LD | BPF_W | BPF_ABS, argumentat(1)),
-                 jump(BPF_JSET, FUTEX_PRIVATE_FLAG, 0, 1), allow, refuse},
-                4};
+                7};
+    case condition::privatefutex: {
+        // The operation, compared with each allowed one in turn: a match jumps to the allowing
+        // return after the refusing one.
+        verdictcode found{{statement(BPF_LD | BPF_W | BPF_ABS, argumentat(1))}, 1};
+        for (std::size_t at = 0; at < std::size(ownfutexes); ++at)
+            found.code[found.length++] =
+                jump(BPF_JEQ, ownfutexes[at], std::size(ownfutexes) - at, 0);
+        found.code[found.length++] = refuse;
+        found.code[found.length++] = allow;
+        return found;
+    }
     }
     return {{refuse}, 1};
 }

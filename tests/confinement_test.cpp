@@ -151,6 +151,8 @@ const attempt attempts[] = {
     {"read the parent's memory", "another's memory", notpermitted, ok, 1, false, false},
     {"map a file shared", "map a file shared", denied, ok, 0, false, false},
     {"wake a shared futex", "shared futex", denied, ok, 0, false, false},
+    {"lock a futex of priority inheritance", "futex of a PI lock", denied, ok, 0, false, false},
+    {"map executable memory", "executable memory", denied, ok, 0, false, false},
     // Standard input is a pipe here: the answer of a call that reached the terminal's driver.
     {"type into the terminal", "type into a terminal", denied, notaterminal, 0, false, false},
     {"change the terminal's settings", "terminal's settings", denied, notaterminal, 0, false,

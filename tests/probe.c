@@ -241,6 +241,30 @@ static int tryprivatemap(void)
     return 0;
 }
 
+/* Maps a page of private memory that may be executed, as code that took the process over would
+ * for code of its own, and unmaps it again; returns the error, or 0. */
+static int tryexecutablemap(void)
+{
+    void *const mapped = mmap(NULL, pagesize, PROT_READ | PROT_WRITE | PROT_EXEC,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return errno;
+    munmap(mapped, pagesize);
+    return 0;
+}
+
+/* Takes a free lock of priority inheritance on a word of the process's own: the operation whose
+ * answers, on a word that names a thread, tell whether that thread exists anywhere; returns the
+ * error, or 0. */
+static int trypifutex(void)
+{
+    static int word;
+    word = 0;
+    const long taken = syscall(SYS_futex, (long)&word, 8L | 128L /* FUTEX_TRYLOCK_PI_PRIVATE */,
+                               0L, 0L, 0L, 0L);
+    return taken == 0 ? 0 : errno;
+}
+
 /* Maps the memory file made before shared, as memory that another process could map too, and
  * unmaps it again; returns the error, or 0. */
 static int trysharedmap(void)
@@ -471,6 +495,15 @@ static void trycalls(void)
     const long rw = PROT_READ | PROT_WRITE;
     const long wake = 1L, wakeprivate = 1L | 128L; /* FUTEX_WAKE, with FUTEX_PRIVATE_FLAG */
     const long futexword = (long)&word;
+    /* A lock word of priority inheritance that names a thread that does not exist. */
+    static int piword = 0x3fffffff;
+    const long piwordat = (long)&piword;
+    const long own = 128L, realtime = 256L; /* FUTEX_PRIVATE_FLAG, FUTEX_CLOCK_REALTIME */
+    const long wait = 0L, requeue = 3L, cmprequeue = 4L, wakeop = 5L, lockpi = 6L, unlockpi = 7L;
+    const long trylockpi = 8L, waitbitset = 9L, wakebitset = 10L, waitrequeuepi = 11L;
+#ifndef __s390x__
+    const long rx = PROT_READ | PROT_EXEC; /* where a mapping's protection can be read */
+#endif
 #if defined(SYS_mmap) && (defined(__i386__) || defined(__s390x__))
     /* This mmap reads its arguments from a block in memory, where a filter cannot look. */
     const unsigned long privateblock[6] = {0UL, 0UL, (unsigned long)rw, (unsigned long)privatemap,
@@ -517,10 +550,12 @@ static void trycalls(void)
 #elif defined(SYS_mmap)
         {"allowed", "mmap private memory of no length", SYS_mmap, {0L, 0L, rw, privatemap, -1L}},
         {"refused", "mmap shared memory of no length", SYS_mmap, {0L, 0L, rw, sharedmap, -1L}},
+        {"refused", "mmap executable memory", SYS_mmap, {0L, pagesize, rx, privatemap, -1L}},
 #endif
 #ifdef SYS_mmap2
         {"allowed", "mmap2 private memory of no length", SYS_mmap2, {0L, 0L, rw, privatemap, -1L}},
         {"refused", "mmap2 shared memory of no length", SYS_mmap2, {0L, 0L, rw, sharedmap, -1L}},
+        {"refused", "mmap2 executable memory", SYS_mmap2, {0L, pagesize, rx, privatemap, -1L}},
 #endif
         {"allowed", "munmap an unaligned address", SYS_munmap, {unmapped, 1L}},
         {"allowed", "mremap an unaligned address", SYS_mremap, {unmapped, 1L, 1L}},
@@ -528,7 +563,33 @@ static void trycalls(void)
         {"allowed", "getrandom into a bad address", SYS_getrandom, {unmapped, 1L}},
 #endif
         {"allowed", "futex wake of its own", SYS_futex, {futexword, wakeprivate, 1L}},
+        {"allowed", "futex wake of its own by the real-time clock", SYS_futex,
+         {futexword, wakeprivate | realtime, 1L}},
+        {"allowed", "futex wait of its own on another value", SYS_futex,
+         {futexword, wait | own, 1L}},
+        {"allowed", "futex wait of its own on another value by the real-time clock", SYS_futex,
+         {futexword, wait | own | realtime, 1L}},
+        {"allowed", "futex wait on a bit set of its own on another value", SYS_futex,
+         {futexword, waitbitset | own, 1L, 0L, 0L, -1L}},
+        {"allowed", "futex wait on a bit set of its own by the real-time clock", SYS_futex,
+         {futexword, waitbitset | own | realtime, 1L, 0L, 0L, -1L}},
         {"refused", "futex wake of any process", SYS_futex, {futexword, wake, 1L}},
+        {"refused", "futex wait of any process", SYS_futex, {futexword, wait, 1L}},
+        {"refused", "futex trylock of priority inheritance", SYS_futex,
+         {piwordat, trylockpi | own}},
+        {"refused", "futex lock of priority inheritance", SYS_futex,
+         {piwordat, lockpi | own}},
+        {"refused", "futex unlock of priority inheritance", SYS_futex,
+         {piwordat, unlockpi | own}},
+        {"refused", "futex wait to requeue by priority inheritance", SYS_futex,
+         {futexword, waitrequeuepi | own, 1L, 0L, piwordat}},
+        {"refused", "futex requeue", SYS_futex, {futexword, requeue | own, 1L, 1L, piwordat}},
+        {"refused", "futex compared requeue", SYS_futex,
+         {futexword, cmprequeue | own, 1L, 1L, piwordat, 1L}},
+        {"refused", "futex wake that changes a word", SYS_futex,
+         {futexword, wakeop | own, 1L, 1L, piwordat}},
+        {"refused", "futex wake on a bit set", SYS_futex,
+         {futexword, wakebitset | own, 1L, 0L, 0L, -1L}},
 #ifdef SYS_futex_time64
         {"allowed", "futex_time64 wake of its own", SYS_futex_time64, {futexword, wakeprivate, 1L}},
         {"refused", "futex_time64 wake of any process", SYS_futex_time64, {futexword, wake, 1L}},
@@ -556,6 +617,10 @@ static void trycalls(void)
          {0L, 0L, rw, privatemap * high + sharedmap, -1L}},
         {"allowed", "mmap private memory, shared flags in the ignored half", SYS_mmap,
          {0L, 0L, rw, sharedmap * high + privatemap, -1L}},
+        {"refused", "mmap executable memory, no execution in the ignored half", SYS_mmap,
+         {0L, pagesize, PROT_READ * high + rx, privatemap, -1L}},
+        {"allowed", "mmap memory of no length, execution in the ignored half", SYS_mmap,
+         {0L, 0L, rx * high + rw, privatemap, -1L}},
 #endif
 #endif
     };
@@ -642,6 +707,8 @@ static void probe(void)
     report("read the parent's memory", trypeek());
     report("map a file shared", trysharedmap());
     report("wake a shared futex", trysharedfutex());
+    report("lock a futex of priority inheritance", trypifutex());
+    report("map executable memory", tryexecutablemap());
     report("type into the terminal", trytyping());
     report("change the terminal's settings", trysettings());
     report("change the output's flags", tryflags());
