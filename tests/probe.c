@@ -490,8 +490,13 @@ static void trycalls(void)
     const long self = (long)getpid();
     const long nosuchthread = 0x3fffffffL;
     const long unmapped = 8L; /* an address in the page that no program maps */
+    /* cppcheck reads this without the system's headers, where the mappings that use these are
+     * left out. */
+    /* cppcheck-suppress unreadVariable */
     const long privatemap = MAP_PRIVATE | MAP_ANONYMOUS;
+    /* cppcheck-suppress unreadVariable */
     const long sharedmap = MAP_SHARED | MAP_ANONYMOUS;
+    /* cppcheck-suppress unreadVariable */
     const long rw = PROT_READ | PROT_WRITE;
     const long wake = 1L, wakeprivate = 1L | 128L; /* FUTEX_WAKE, with FUTEX_PRIVATE_FLAG */
     const long futexword = (long)&word;
@@ -499,9 +504,11 @@ static void trycalls(void)
     static int piword = 0x3fffffff;
     const long piwordat = (long)&piword;
     const long own = 128L, realtime = 256L; /* FUTEX_PRIVATE_FLAG, FUTEX_CLOCK_REALTIME */
-    const long wait = 0L, requeue = 3L, cmprequeue = 4L, wakeop = 5L, lockpi = 6L, unlockpi = 7L;
+    const long waitprivate = own; /* FUTEX_WAIT is 0 */
+    const long requeue = 3L, cmprequeue = 4L, wakeop = 5L, lockpi = 6L, unlockpi = 7L;
     const long trylockpi = 8L, waitbitset = 9L, wakebitset = 10L, waitrequeuepi = 11L;
 #ifndef __s390x__
+    /* cppcheck-suppress unreadVariable */
     const long rx = PROT_READ | PROT_EXEC; /* where a mapping's protection can be read */
 #endif
 #if defined(SYS_mmap) && (defined(__i386__) || defined(__s390x__))
@@ -566,15 +573,15 @@ static void trycalls(void)
         {"allowed", "futex wake of its own by the real-time clock", SYS_futex,
          {futexword, wakeprivate | realtime, 1L}},
         {"allowed", "futex wait of its own on another value", SYS_futex,
-         {futexword, wait | own, 1L}},
+         {futexword, waitprivate, 1L}},
         {"allowed", "futex wait of its own on another value by the real-time clock", SYS_futex,
-         {futexword, wait | own | realtime, 1L}},
+         {futexword, waitprivate | realtime, 1L}},
         {"allowed", "futex wait on a bit set of its own on another value", SYS_futex,
          {futexword, waitbitset | own, 1L, 0L, 0L, -1L}},
         {"allowed", "futex wait on a bit set of its own by the real-time clock", SYS_futex,
          {futexword, waitbitset | own | realtime, 1L, 0L, 0L, -1L}},
         {"refused", "futex wake of any process", SYS_futex, {futexword, wake, 1L}},
-        {"refused", "futex wait of any process", SYS_futex, {futexword, wait, 1L}},
+        {"refused", "futex wait of any process", SYS_futex, {futexword, 0L, 1L}},
         {"refused", "futex trylock of priority inheritance", SYS_futex,
          {piwordat, trylockpi | own}},
         {"refused", "futex lock of priority inheritance", SYS_futex,

@@ -252,7 +252,7 @@ TEST(FilterArguments, TheLowHalfStandsWhereTheByteOrderPutsIt)
 // reserved names (a leading underscore) of its #if lines, but the system's own and __has_include.
 TEST(FilterArchCases, TakeAwayEveryTargetMacroTheHeaderTests)
 {
-    const auto linesof = [](const std::string& path) {
+    const auto readlines = [](const std::string& path) {
         std::ifstream file(path);
         EXPECT_TRUE(file) << path;
         std::vector<std::string> lines;
@@ -262,7 +262,7 @@ TEST(FilterArchCases, TakeAwayEveryTargetMacroTheHeaderTests)
     };
     const std::regex reserved(R"(\b_[A-Za-z0-9_]+)");
     std::set<std::string> tested;
-    for (const std::string& line : linesof(SOURCEDIR "/src/filterarch.h")) {
+    for (const std::string& line : readlines(SOURCEDIR "/src/filterarch.h")) {
         if (!line.starts_with("#if") && !line.starts_with("#elif"))
             continue;
         for (std::sregex_iterator at(line.begin(), line.end(), reserved), end; at != end; ++at) {
@@ -271,7 +271,7 @@ TEST(FilterArchCases, TakeAwayEveryTargetMacroTheHeaderTests)
         }
     }
     std::set<std::string> takenaway;
-    for (const std::string& line : linesof(SOURCEDIR "/tests/compiletime/filterarch.cpp")) {
+    for (const std::string& line : readlines(SOURCEDIR "/tests/compiletime/filterarch.cpp")) {
         if (line.starts_with("#undef "))
             takenaway.insert(line.substr(std::strlen("#undef ")));
     }
