@@ -494,6 +494,14 @@ void confine()
     // process could still execute would gain any either.
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
     prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    // A crash once confined leaves no core behind: none in the working folder (a limit of 0,
+    // which the process cannot raise again), and none for a handler that the kernel pipes a core
+    // to whatever the limit (not dumpable, which also keeps the user's other processes from
+    // tracing it).
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const rlimit nocore{0, 0};
+    setrlimit(RLIMIT_CORE, &nocore);
 #endif
 #ifdef TIMETABLE_HAS_LANDLOCK
     restrictwithlandlock();

@@ -167,6 +167,7 @@ const attempt attempts[] = {
     {"make a semaphore", "System V IPC", denied, ok, 0, false, false},
     {"start a process", "start a process", denied, ok, 0, false, false},
     {"enter a new user namespace", "new user namespace", denied, ok, 0, false, false},
+    {"make itself dumpable again", "core to a handler", denied, ok, 0, false, false},
     {"make a new socket", "new descriptor", toomany, ok, 0, true, false},
     {"make a pipe", "new descriptor", toomany, ok, 0, true, false},
     {"make a memfd", "new descriptor", toomany, ok, 0, true, false},
@@ -202,6 +203,14 @@ std::string ownlimit()
     return std::to_string(limit.rlim_cur) + " " + std::to_string(limit.rlim_max);
 }
 
+// The core limit of this process, as the probe writes it.
+std::string owncorelimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_CORE, &limit);
+    return std::to_string(limit.rlim_cur) + " " + std::to_string(limit.rlim_max);
+}
+
 // The answer that the probe wrote for the try, or an empty text.
 std::string answerin(const std::string& report, const std::string& name)
 {
@@ -216,14 +225,16 @@ std::string answerin(const std::string& report, const std::string& name)
 }
 
 // What the probe writes in a process of these rights: no-new-privileges, the Landlock version
-// that binds it (0 for none), the descriptor limit of 0, the system-call filter, and whether it
-// still maps private memory. Where either refusal counts, the one that the probe wrote in got
-// stands, when it is one of them.
+// that binds it (0 for none), the descriptor limit of 0, no core (not dumpable, a core limit of 0)
+// where it confines itself, the system-call filter, and whether it still maps private memory.
+// Where either refusal counts, the one that the probe wrote in got stands, when it is one of them.
 std::string probereport(const std::string& got, bool nonewprivileges, int version, bool limited,
                         bool filtered)
 {
     std::string report = "no new privileges: " + std::to_string(nonewprivileges ? 1 : 0) + "\n" +
                          "descriptor limit: " + (limited ? "0 0" : ownlimit()) + "\n" +
+                         "dumpable: " + (nonewprivileges ? "0" : "1") + "\n" +
+                         "core limit: " + (nonewprivileges ? "0 0" : owncorelimit()) + "\n" +
                          "system-call filter: " + (filtered ? "1" : "0") + "\n" +
                          "map private memory: " +
                          (filtered && !filtermapsmemory ? notimplemented : std::string(ok)) + "\n";
@@ -508,11 +519,14 @@ runoptions withprobe(std::vector<std::string> environment)
 }
 
 // An abnormal end once confined ends by its own signal, which the program may still send itself
-// alone, with the filter and without it.
-TEST(ConfinedAbort, EndsByItsOwnSignal)
+// alone, with the filter and without it, and dumps no core, though its core limit was none and no
+// Landlock stands in the way of a core file.
+TEST(ConfinedAbort, EndsByItsOwnSignalWithoutACore)
 {
     for (const bool refused : {false, true}) {
-        runoptions options = withprobe({"TIMETABLE_PROBE_ONLY=abort"});
+        runoptions options =
+            withprobe({"TIMETABLE_PROBE_ONLY=abort", "TIMETABLE_PROBE_LANDLOCK=0"});
+        options.unlimitedcore = true;
         if (refused)
             options.environment.push_back(nofilter);
         for (const std::vector<std::string>& arguments :
@@ -520,6 +534,7 @@ TEST(ConfinedAbort, EndsByItsOwnSignal)
             options.arguments = arguments;
             const runresult got = runprogram("", options);
             EXPECT_EQ(got.signal, SIGABRT) << (refused ? "the filter refused" : "filtered");
+            EXPECT_FALSE(got.coredumped) << (refused ? "the filter refused" : "filtered");
             EXPECT_EQ(got.out, "");
         }
     }

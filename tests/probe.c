@@ -84,6 +84,8 @@ static unsigned long peekaddress;
 static int filtered;
 static int filternonewprivileges;
 static struct rlimit filterlimit;
+static int filterdumpable;
+static struct rlimit filtercorelimit;
 
 /* The sockets made before any confinement. */
 static int pathbinder = -1;
@@ -669,14 +671,21 @@ static void probe(void)
     entry(existing, "existing");
     entry(another, "another");
     struct rlimit limit = filterlimit;
+    struct rlimit corelimit = filtercorelimit;
     int nonewprivileges = filternonewprivileges;
+    int dumpable = filterdumpable;
     if (!filtered) {
         getrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_CORE, &corelimit);
         nonewprivileges = prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0);
+        dumpable = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
     }
     say("no new privileges: %d\n", nonewprivileges);
     say("descriptor limit: %llu %llu\n", (unsigned long long)limit.rlim_cur,
         (unsigned long long)limit.rlim_max);
+    say("dumpable: %d\n", dumpable);
+    say("core limit: %llu %llu\n", (unsigned long long)corelimit.rlim_cur,
+        (unsigned long long)corelimit.rlim_max);
     say("system-call filter: %d\n", filtered);
     report("map private memory", tryprivatemap());
 
@@ -728,6 +737,9 @@ static void probe(void)
     report("make a semaphore", trysemaphore());
     report("start a process", trychild(exitatonce));
     report("enter a new user namespace", trychild(newusernamespace));
+    /* Last, since it undoes a step: a crash would then dump a core to a handler that the kernel
+     * pipes cores to, which no limit stops. */
+    report("make itself dumpable again", outcome(prctl(PR_SET_DUMPABLE, 1, 0, 0, 0)));
     trynewdescriptors();
 }
 
@@ -781,6 +793,9 @@ __attribute__((constructor)) static void arm(void)
         errno = ERANGE;
     parent = getppid();
     refusefilter = getenv("TIMETABLE_PROBE_NOFILTER") != NULL;
+    const char *answer = getenv("TIMETABLE_PROBE_LANDLOCK");
+    if (answer != NULL)
+        landlockanswer = atol(answer);
     const char *kind = getenv("TIMETABLE_PROBE_ONLY");
     if (kind != NULL) {
         only = kind;
@@ -791,7 +806,6 @@ __attribute__((constructor)) static void arm(void)
     const char *name = getenv("TIMETABLE_PROBE_SOCKET");
     const char *tcp = getenv("TIMETABLE_PROBE_TCP");
     const char *udp = getenv("TIMETABLE_PROBE_UDP");
-    const char *answer = getenv("TIMETABLE_PROBE_LANDLOCK");
     const char *program = getenv("TIMETABLE_PROBE_STATIC");
     if (dir == NULL || name == NULL || tcp == NULL || udp == NULL)
         return;
@@ -799,8 +813,6 @@ __attribute__((constructor)) static void arm(void)
     snprintf(socketname, sizeof socketname, "%s", name);
     tcpport = atoi(tcp);
     udpport = atoi(udp);
-    if (answer != NULL)
-        landlockanswer = atol(answer);
     snprintf(staticprogram, sizeof staticprogram, "%s", program != NULL ? program : "");
     refuseruleset = getenv("TIMETABLE_PROBE_REFUSE") != NULL;
     const char *taken = getenv("TIMETABLE_PROBE_TAKES");
@@ -894,12 +906,17 @@ long syscall(long number, ...)
         }
         struct rlimit limit;
         getrlimit(RLIMIT_NOFILE, &limit);
+        struct rlimit corelimit;
+        getrlimit(RLIMIT_CORE, &corelimit);
         const int nonewprivileges = prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0);
+        const int dumpable = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
         const long installed = next(number, arguments[0], arguments[1], arguments[2]);
         if (installed == 0) {
             filtered = 1;
             filterlimit = limit;
             filternonewprivileges = nonewprivileges;
+            filterdumpable = dumpable;
+            filtercorelimit = corelimit;
         }
         return installed;
     }

@@ -172,6 +172,12 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
         cannot("cannot start the program");
     if (pid == 0) {
         signal(SIGPIPE, options.ignoresigpipe ? SIG_IGN : SIG_DFL);
+        if (options.unlimitedcore) {
+            rlimit core{};
+            getrlimit(RLIMIT_CORE, &core);
+            core.rlim_cur = core.rlim_max;
+            setrlimit(RLIMIT_CORE, &core);
+        }
         if (options.closestdin)
             close(0);
         else if (options.stdinfile)
@@ -280,8 +286,10 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
     }
     if (WIFEXITED(status))
         result.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
+    if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
+        result.coredumped = WCOREDUMP(status);
+    }
     result.maxrsskib = usage.ru_maxrss;
     // What the pipe held before the program wrote is not the program's.
     result.out.erase(0, std::min(result.out.size(), options.outputprefill));

@@ -18,10 +18,11 @@ struct inputpart {
 struct runresult {
     std::string out;
     std::string err;
-    int status = -1;       // exit status, or -1 when the program did not exit by itself
-    int signal = 0;        // the signal that ended it, if any
-    bool timedout = false; // killed after the time limit
-    long maxrsskib = 0;    // peak resident memory of the program
+    int status = -1;         // exit status, or -1 when the program did not exit by itself
+    int signal = 0;          // the signal that ended it, if any
+    bool timedout = false;   // killed after the time limit
+    bool coredumped = false; // the signal that ended it dumped a core
+    long maxrsskib = 0;      // peak resident memory of the program
 };
 
 struct runoptions {
@@ -38,6 +39,7 @@ struct runoptions {
     std::vector<int> inherited;           // descriptors of the test's left open in the program
     bool closeoutputearly = false;        // stop reading standard output after its first line
     bool ignoresigpipe = false;           // start the program with the pipe signal ignored
+    bool unlimitedcore = false;           // start it with no limit on a core's size
     bool keepinputopen = false;           // after the input, hold its pipe open: it never ends
     bool nonblockinginput = false;        // the program's input pipe left non-blocking
     bool nonblockingoutput = false;       // the program's output pipe left non-blocking
