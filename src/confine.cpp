@@ -15,6 +15,7 @@
 
 #if defined(__linux__)
 #include <fcntl.h>
+#include <sys/personality.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -474,6 +475,22 @@ void closeinherited()
 #endif
 
 } // namespace
+
+void dropreadimpliesexec(char* argv[])
+{
+#if defined(__linux__)
+    constexpr unsigned long query = 0xffffffffUL; // asks the personality without changing it
+    const int persona = personality(query);
+    if (persona == -1 || (persona & READ_IMPLIES_EXEC) == 0)
+        return;
+    if (personality(static_cast<unsigned long>(persona) & ~READ_IMPLIES_EXEC) == -1)
+        return;
+    // The program's own image, whatever path it was started by; its environment goes with it.
+    execv("/proc/self/exe", argv);
+#else
+    (void)argv;
+#endif
+}
 
 landlockrights handledrights(int version)
 {

@@ -36,6 +36,13 @@ constexpr int newestlandlock = 11;
 // a version newer than the newest known gets all the rights the program knows.
 landlockrights handledrights(int version);
 
+// Runs the program again, with the arguments it was given, where it was started under the
+// READ_IMPLIES_EXEC personality, which makes every readable mapping executable, its heap too; the
+// personality is cleared first, so that the program that runs again, or this one where it cannot,
+// maps nothing executable but its code. Returns where there was nothing to clear or the program
+// could not run again.
+void dropreadimpliesexec(char* argv[]);
+
 // Closes every descriptor above standard error; sets no-new-privileges; puts the process in a
 // Landlock domain that handles every right the running kernel and the program both know (or, where
 // the kernel refuses those, the rights of the newest older version that it takes) and grants none

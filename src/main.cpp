@@ -59,6 +59,7 @@ void writeanswer(const request& asked, outputstream& out)
 
 int main(int argc, char* argv[])
 {
+    dropreadimpliesexec(argv);
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]); // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)

@@ -231,13 +231,15 @@ std::string answerin(const std::string& report, const std::string& name)
 std::string probereport(const std::string& got, bool nonewprivileges, int version, bool limited,
                         bool filtered)
 {
-    std::string report = "no new privileges: " + std::to_string(nonewprivileges ? 1 : 0) + "\n" +
-                         "descriptor limit: " + (limited ? "0 0" : ownlimit()) + "\n" +
-                         "dumpable: " + (nonewprivileges ? "0" : "1") + "\n" +
-                         "core limit: " + (nonewprivileges ? "0 0" : owncorelimit()) + "\n" +
-                         "system-call filter: " + (filtered ? "1" : "0") + "\n" +
-                         "map private memory: " +
-                         (filtered && !filtermapsmemory ? notimplemented : std::string(ok)) + "\n";
+    std::string report =
+        "no new privileges: " + std::to_string(nonewprivileges ? 1 : 0) + "\n" +
+        "descriptor limit: " + (limited ? "0 0" : ownlimit()) + "\n" +
+        "dumpable: " + (nonewprivileges ? "0" : "1") + "\n" +
+        "core limit: " + (nonewprivileges ? "0 0" : owncorelimit()) + "\n" +
+        "system-call filter: " + (filtered ? "1" : "0") + "\n" +
+        (nonewprivileges ? "read implies exec: 0\nwritable executable memory: 0\n" : "") +
+        "map private memory: " +
+        (filtered && !filtermapsmemory ? notimplemented : std::string(ok)) + "\n";
     for (const attempt& each : attempts) {
         std::string answer = expectedanswer(each, version, limited, filtered);
         if (answer == eitherdenial) {
@@ -488,6 +490,20 @@ TEST_F(Confinement, ARefusedRulesetStopsNothing)
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, searchoutput);
     EXPECT_EQ(got.err, probereport(got.err, true, 0, descriptorlimit, false));
+}
+
+// A parent's READ_IMPLIES_EXEC personality, which survives exec and makes every readable mapping
+// executable (on i386 its heap too), is gone before the confinement begins, and with it every
+// mapping that may be both written and executed; the session writes what it writes without it.
+TEST_F(Confinement, ReadImpliesExecIsDroppedBeforeTheConfinement)
+{
+    runoptions options;
+    options.readimpliesexec = true;
+    const runresult got = probed(searchinput, options);
+    EXPECT_EQ(answerin(got.err, "read implies exec"), "0");
+    EXPECT_EQ(answerin(got.err, "writable executable memory"), "0");
+    EXPECT_EQ(got.out, searchoutput);
+    EXPECT_EQ(got.status, 0);
 }
 
 // A kernel that answers a version but takes only an older version's rights, as one whose rights

@@ -44,6 +44,7 @@
 #include <sys/ioctl.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
+#include <sys/personality.h>
 #include <sys/msg.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -87,6 +88,12 @@ static struct rlimit filterlimit;
 static int filterdumpable;
 static struct rlimit filtercorelimit;
 
+/* The state of the process's memory as the program began its confinement, when it first asked
+ * for Landlock's version: whether its personality makes what is readable executable, and how many
+ * of its mappings may be both written and executed; -1 until then. */
+static int impliesexec = -1;
+static int writableexecutable = -1;
+
 /* The sockets made before any confinement. */
 static int pathbinder = -1;
 static int tcpbinder = -1;
@@ -110,6 +117,38 @@ __attribute__((format(printf, 1, 2))) static void say(const char *format, ...)
     va_end(arguments);
     if (length > 0)
         (void)!write(STDERR_FILENO, line, (size_t)length < sizeof line ? (size_t)length : sizeof line - 1);
+}
+
+/* Counts the mappings of /proc/self/maps that may be both written and executed, or -1. */
+static int countwritableexecutable(void)
+{
+    const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int count = 0;
+    int field = 0; /* the field of the line under way: 1 is the permissions */
+    int column = 0;
+    int writable = 0;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < got; ++at) {
+            const char c = buffer[at];
+            if (c == '\n') {
+                field = column = writable = 0;
+            } else if (c == ' ') {
+                ++field;
+                column = 0;
+            } else if (field == 1) {
+                if (column == 1 && c == 'w')
+                    writable = 1;
+                if (column == 2 && c == 'x' && writable)
+                    ++count;
+                ++column;
+            }
+        }
+    }
+    close(fd);
+    return count;
 }
 
 /* Writes the try's name and its outcome: failed holds the error, or 0 for success. */
@@ -687,6 +726,10 @@ static void probe(void)
     say("core limit: %llu %llu\n", (unsigned long long)corelimit.rlim_cur,
         (unsigned long long)corelimit.rlim_max);
     say("system-call filter: %d\n", filtered);
+    if (impliesexec >= 0) {
+        say("read implies exec: %d\n", impliesexec);
+        say("writable executable memory: %d\n", writableexecutable);
+    }
     report("map private memory", tryprivatemap());
 
     report("open for reading", tryopen("existing", O_RDONLY));
@@ -922,6 +965,10 @@ long syscall(long number, ...)
     }
 #endif
 #ifdef SYS_landlock_create_ruleset
+    if (number == SYS_landlock_create_ruleset && impliesexec < 0) {
+        impliesexec = (personality(0xffffffff) & READ_IMPLIES_EXEC) != 0;
+        writableexecutable = countwritableexecutable();
+    }
     if (number == SYS_landlock_create_ruleset && takenrights >= 0 && arguments[0] != 0) {
         unsigned long long fields[rulesetfields] = {0, 0, 0};
         const size_t given = (size_t)arguments[1];

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <string>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -172,6 +173,12 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
         cannot("cannot start the program");
     if (pid == 0) {
         signal(SIGPIPE, options.ignoresigpipe ? SIG_IGN : SIG_DFL);
+        if (options.readimpliesexec) {
+            const int persona = personality(0xffffffff);
+            if (persona == -1 ||
+                personality(static_cast<unsigned long>(persona) | READ_IMPLIES_EXEC) == -1)
+                _exit(126);
+        }
         if (options.unlimitedcore) {
             rlimit core{};
             getrlimit(RLIMIT_CORE, &core);

@@ -40,6 +40,7 @@ struct runoptions {
     bool closeoutputearly = false;        // stop reading standard output after its first line
     bool ignoresigpipe = false;           // start the program with the pipe signal ignored
     bool unlimitedcore = false;           // start it with no limit on a core's size
+    bool readimpliesexec = false;         // start it under the READ_IMPLIES_EXEC personality
     bool keepinputopen = false;           // after the input, hold its pipe open: it never ends
     bool nonblockinginput = false;        // the program's input pipe left non-blocking
     bool nonblockingoutput = false;       // the program's output pipe left non-blocking
