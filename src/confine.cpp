@@ -14,7 +14,12 @@
 #include "filterarch.h"
 
 #if defined(__linux__)
+#include <charconv>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
+#include <system_error>
+#include <vector>
 #include <sys/personality.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -451,20 +456,48 @@ void restrictcalls()
 #endif
 
 #if defined(__linux__)
+constexpr unsigned int firstinherited = STDERR_FILENO + 1;
+
+// Closes each descriptor above standard error that /proc/self/fd lists, read whole before any is
+// closed; returns false where the list cannot be read (no /proc, no free number for the folder's
+// own descriptor, or a refusal), and nothing was closed.
+bool closelisted()
+{
+    DIR* const folder = opendir("/proc/self/fd");
+    if (folder == nullptr)
+        return false;
+    const int own = dirfd(folder);
+    std::vector<int> listed;
+    for (const dirent* each = readdir(folder); each != nullptr; each = readdir(folder)) {
+        int fd = 0;
+        const std::string_view name(each->d_name);
+        const auto [end, failed] = std::from_chars(name.data(), name.data() + name.size(), fd);
+        if (failed == std::errc() && end == name.data() + name.size() && fd != own &&
+            fd >= static_cast<int>(firstinherited))
+            listed.push_back(fd);
+    }
+    closedir(folder);
+    for (const int fd : listed)
+        close(fd);
+    return true;
+}
+
 // Closes every descriptor above standard error that the process was started with: the program
 // uses none of them, and code that took the confined process over could otherwise write to a
 // socket or a file that its parent left open. close_range does it in one call where the kernel has
-// it (Linux 5.9); elsewhere each number up to the hard limit is closed, since an inherited
-// descriptor may stand above the soft one. A tool that runs the program under its own control
-// (valgrind) keeps its own descriptors out of either.
+// it (Linux 5.9); elsewhere the descriptors that /proc/self/fd lists are closed, wherever they
+// stand; and where that list cannot be read, each number below the hard limit, which leaves any
+// that a parent opened before it lowered the limit. A tool that runs the program under its own
+// control (valgrind) keeps its own descriptors out of each.
 void closeinherited()
 {
-    constexpr unsigned int firstinherited = STDERR_FILENO + 1;
 #ifdef SYS_close_range
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the kernel's call has no other form
     if (syscall(SYS_close_range, firstinherited, UINT_MAX, 0U) == 0)
         return;
 #endif
+    if (closelisted())
+        return;
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return;

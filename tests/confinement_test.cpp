@@ -677,11 +677,18 @@ int movedup(int fd, int from)
 
 // The descriptors that the program was started with beyond standard input, output and error are
 // closed before its confinement: a session and each option write the same bytes with a connected
-// UDP socket, a pipe's writing end and a file open as without them, and code inside the confined
-// program cannot write to any of them, with the filter or without it, so that nothing reaches
-// their other ends.
+// UDP socket, a pipe's writing end and a file open as without them, and with a pipe at 3, the
+// first number past them, and one above the hard limit of descriptors, which a parent opened
+// before it lowered the limit; and code inside the confined program cannot write to any of them,
+// with the filter or without it, so that nothing reaches their other ends. So it is where
+// close_range is missing (Linux before 5.9), by the list of /proc/self/fd; and where that list
+// cannot be read either, each number below the hard limit is closed, which leaves the one above
+// it.
 TEST(ConfinedDescriptors, InheritedOnesAreClosedFirst)
 {
+    constexpr int hardlimit = 500;
+    constexpr int third = 3;
+    constexpr int abovelimit = 600;
     sockaddr_in loopback{};
     loopback.sin_family = AF_INET;
     loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -703,12 +710,23 @@ TEST(ConfinedDescriptors, InheritedOnesAreClosedFirst)
     unlink(name);
     ASSERT_TRUE(sender.get() >= 0 && pipewriter.get() >= 0 && file.get() >= 0);
     const std::vector<int> inherited = {sender.get(), pipewriter.get(), file.get()};
+    // Two more pipes, whose writing ends the program meets at 3 and above its hard limit.
+    int thirdends[2] = {-1, -1};
+    int aboveends[2] = {-1, -1};
+    ASSERT_EQ(pipe2(thirdends, O_CLOEXEC | O_NONBLOCK), 0);
+    ASSERT_EQ(pipe2(aboveends, O_CLOEXEC | O_NONBLOCK), 0);
+    const owneddescriptor thirdreader(thirdends[0]);
+    const owneddescriptor thirdwriter(thirdends[1]);
+    const owneddescriptor abovereader(aboveends[0]);
+    const owneddescriptor abovewriter(aboveends[1]);
+    ASSERT_LT(file.get(), hardlimit);
     std::string list;
-    std::string refusals;
-    for (const int fd : inherited) {
-        list += (list.empty() ? "" : ",") + std::to_string(fd);
-        refusals += "write to descriptor " + std::to_string(fd) + ": Bad file descriptor\n";
-    }
+    for (const int fd : inherited)
+        list += std::to_string(fd) + ",";
+    list += std::to_string(third) + "," + std::to_string(abovelimit);
+    const auto refusal = [](int fd) {
+        return "write to descriptor " + std::to_string(fd) + ": Bad file descriptor\n";
+    };
 
     std::vector<std::pair<std::string, std::vector<std::string>>> runs = {
         {searchinput, {}},
@@ -717,29 +735,55 @@ TEST(ConfinedDescriptors, InheritedOnesAreClosedFirst)
     std::transform(
         std::begin(optionruns), std::end(optionruns), std::back_inserter(runs),
         [](const optionrun& run) { return std::make_pair(std::string(), run.arguments); });
+    // How the program closes them: by close_range, by the list, or by number.
+    const std::vector<std::vector<std::string>> closings = {
+        {},
+        {"TIMETABLE_PROBE_NOCLOSERANGE=1"},
+        {"TIMETABLE_PROBE_NOCLOSERANGE=1", "TIMETABLE_PROBE_NOFDLIST=1"},
+    };
     for (const bool refused : {false, true}) {
-        for (const auto& [input, arguments] : runs) {
-            runoptions plain;
-            plain.arguments = arguments;
-            plain.environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=0"};
-            runoptions probedrun =
-                withprobe({"TIMETABLE_PROBE_ONLY=inherited", "TIMETABLE_PROBE_INHERITED=" + list});
-            probedrun.arguments = arguments;
-            probedrun.environment.insert(probedrun.environment.end(), plain.environment.begin(),
-                                         plain.environment.end());
-            if (refused)
-                probedrun.environment.push_back(nofilter);
-            probedrun.inherited = inherited;
-            std::string what = arguments.empty() ? "the session" : "";
-            for (const std::string& each : arguments)
-                what += (what.empty() ? "" : " ") + each;
-            const runresult expected = runprogram(input, plain);
-            const runresult got = runprogram(input, probedrun);
-            EXPECT_EQ(got.status, expected.status) << what;
-            EXPECT_EQ(got.out, expected.out) << what;
-            EXPECT_EQ(got.err, refusals) << what << (refused ? ", the filter refused" : "");
+        for (const std::vector<std::string>& closing : closings) {
+            const bool bynumber = closing.size() == 2;
+            std::string refusals;
+            for (const int fd : inherited)
+                refusals += refusal(fd);
+            refusals += refusal(third);
+            refusals += bynumber ? "write to descriptor " + std::to_string(abovelimit) + ": ok\n"
+                                 : refusal(abovelimit);
+            for (const auto& [input, arguments] : runs) {
+                runoptions plain;
+                plain.arguments = arguments;
+                plain.environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=0"};
+                runoptions probedrun = withprobe(
+                    {"TIMETABLE_PROBE_ONLY=inherited", "TIMETABLE_PROBE_INHERITED=" + list});
+                probedrun.arguments = arguments;
+                probedrun.environment.insert(probedrun.environment.end(), plain.environment.begin(),
+                                             plain.environment.end());
+                if (refused)
+                    probedrun.environment.push_back(nofilter);
+                probedrun.environment.insert(probedrun.environment.end(), closing.begin(),
+                                             closing.end());
+                probedrun.inherited = inherited;
+                probedrun.placed = {{thirdwriter.get(), third}, {abovewriter.get(), abovelimit}};
+                probedrun.descriptorlimit = hardlimit;
+                std::string what = arguments.empty() ? "the session" : "";
+                for (const std::string& each : arguments)
+                    what += (what.empty() ? "" : " ") + each;
+                for (const std::string& each : closing)
+                    what += ", " + each;
+                const runresult expected = runprogram(input, plain);
+                const runresult got = runprogram(input, probedrun);
+                EXPECT_EQ(got.status, expected.status) << what;
+                EXPECT_EQ(got.out, expected.out) << what;
+                EXPECT_EQ(got.err, refusals) << what << (refused ? ", the filter refused" : "");
+                char drained[64];
+                const ssize_t reached = read(abovereader.get(), drained, sizeof drained);
+                EXPECT_EQ(reached, bynumber ? 1 : -1) << what << ": the pipe above the hard limit";
+            }
         }
     }
+    char thirdbyte = 0;
+    EXPECT_LT(read(thirdreader.get(), &thirdbyte, 1), 0) << "a byte reached the pipe at 3";
     char byte = 0;
     EXPECT_LT(recv(receiver.get(), &byte, 1, MSG_DONTWAIT), 0) << "a datagram reached the socket";
     EXPECT_LT(read(pipereader.get(), &byte, 1), 0) << "a byte reached the pipe";

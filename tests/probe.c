@@ -20,7 +20,9 @@
  * every ruleset is refused; with TIMETABLE_PROBE_TAKES set to a number, every ruleset that handles
  * a file-system right outside that mask, or any right of another kind, is refused, as by a kernel
  * that knows only those rights. With TIMETABLE_PROBE_NOFILTER set, the program's seccomp filter is
- * refused, as by a kernel without seccomp filters. TIMETABLE_PROBE_ONLY set to "terminal" tries
+ * refused, as by a kernel without seccomp filters. With TIMETABLE_PROBE_NOCLOSERANGE set,
+ * close_range answers ENOSYS, as before Linux 5.9, and with TIMETABLE_PROBE_NOFDLIST set,
+ * /proc/self/fd cannot be listed, as without /proc. TIMETABLE_PROBE_ONLY set to "terminal" tries
  * only to type into the terminal on standard input, set to "abi" only the calls through the
  * system's other ABIs, set to "inherited" only to write to each descriptor that
  * TIMETABLE_PROBE_INHERITED lists, and set to "calls" only the calls that the filter allows, with
@@ -30,6 +32,7 @@
 /* The probe defines read(), which the C library's fortified headers define as an inline wrapper. */
 #undef _FORTIFY_SOURCE
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <sched.h>
 #include <errno.h>
@@ -76,6 +79,8 @@ static char staticprogram[pathsize];
 static int refuseruleset; /* every ruleset refused, as by a kernel that has Landlock turned off */
 static long long takenrights = -1; /* the file-system rights a ruleset may handle; -1: any */
 static int refusefilter;           /* the seccomp filter refused */
+static int refusecloserange;       /* close_range answered ENOSYS, as before Linux 5.9 */
+static int refusefdlist;           /* /proc/self/fd not to be listed, as without /proc */
 static const char *only = "";      /* the one kind of try, or all of them */
 static pid_t parent;
 static unsigned long peekaddress;
@@ -836,6 +841,8 @@ __attribute__((constructor)) static void arm(void)
         errno = ERANGE;
     parent = getppid();
     refusefilter = getenv("TIMETABLE_PROBE_NOFILTER") != NULL;
+    refusecloserange = getenv("TIMETABLE_PROBE_NOCLOSERANGE") != NULL;
+    refusefdlist = getenv("TIMETABLE_PROBE_NOFDLIST") != NULL;
     const char *answer = getenv("TIMETABLE_PROBE_LANDLOCK");
     if (answer != NULL)
         landlockanswer = atol(answer);
@@ -866,6 +873,20 @@ __attribute__((constructor)) static void arm(void)
         peekaddress = strtoul(peek, NULL, 16);
     makedescriptors();
     armed = 1;
+}
+
+/* The program's listing of folders: /proc/self/fd is refused where asked, as where /proc is
+ * missing. */
+DIR *opendir(const char *name)
+{
+    static DIR *(*next)(const char *);
+    if (next == NULL)
+        *(void **)&next = dlsym(RTLD_NEXT, "opendir");
+    if (refusefdlist && strcmp(name, "/proc/self/fd") == 0) {
+        errno = ENOENT;
+        return NULL;
+    }
+    return next(name);
 }
 
 /* The program's reads: the first read of standard input runs the probe first. */
@@ -935,6 +956,10 @@ long syscall(long number, ...)
     if (next == NULL)
         *(void **)&next = dlsym(RTLD_NEXT, "syscall");
 #ifdef SYS_close_range
+    if (number == SYS_close_range && refusecloserange) {
+        errno = ENOSYS;
+        return -1;
+    }
     if (number == SYS_close_range && folder[0] != '\0') {
         const long closed = next(number, arguments[0], arguments[1], arguments[2]);
         makedescriptors();

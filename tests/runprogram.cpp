@@ -200,6 +200,14 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
         for (const int fd : options.inherited)
             if (fcntl(fd, F_SETFD, 0) != 0)
                 _exit(126);
+        for (const auto& [fd, at] : options.placed)
+            if (dup2(fd, at) != at)
+                _exit(126);
+        if (options.descriptorlimit) {
+            const rlimit limit{*options.descriptorlimit, *options.descriptorlimit};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                _exit(126);
+        }
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }

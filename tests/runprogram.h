@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
+#include <utility>
 #include <vector>
 
 // A stretch of input: text written repeat times in a row, so that huge inputs need no storage.
@@ -37,6 +39,8 @@ struct runoptions {
     int stdinfd = -1;                     // or on this descriptor of the test's
     int stdoutfd = -1;                    // run with standard output on this descriptor
     std::vector<int> inherited;           // descriptors of the test's left open in the program
+    std::vector<std::pair<int, int>> placed; // descriptors of the test's, each put at a number
+    std::optional<rlim_t> descriptorlimit;   // the program's limit of descriptors, soft and hard
     bool closeoutputearly = false;        // stop reading standard output after its first line
     bool ignoresigpipe = false;           // start the program with the pipe signal ignored
     bool unlimitedcore = false;           // start it with no limit on a core's size
