@@ -67,8 +67,9 @@ static ssize_t readfile(const char *path, char *buffer, size_t size)
     return (ssize_t)got;
 }
 
-/* Mounts what the tests use: the process table, the devices and the terminals, a /tmp; and makes
- * the console the standard descriptors, which the kernel could not open before /dev was there. */
+/* Mounts what the tests use: the process table, the devices and the terminals; /tmp stays on the
+ * initramfs, which is writable and may hold the tests themselves. Makes the console the standard
+ * descriptors, which the kernel could not open before /dev was there. */
 static void mountall(void)
 {
     mkdir("/proc", 0555);
@@ -78,7 +79,6 @@ static void mountall(void)
     mount("devtmpfs", "/dev", "devtmpfs", 0, NULL);
     mkdir("/dev/pts", 0755);
     mount("devpts", "/dev/pts", "devpts", 0, "ptmxmode=0666,mode=0620");
-    mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777");
     const int console = open("/dev/console", O_RDWR);
     if (console >= 0) {
         for (int fd = 0; fd < 3; ++fd)
