@@ -603,11 +603,15 @@ static void trycalls(void)
 #elif defined(SYS_mmap)
         {"allowed", "mmap private memory of no length", SYS_mmap, {0L, 0L, rw, privatemap, -1L}},
         {"refused", "mmap shared memory of no length", SYS_mmap, {0L, 0L, rw, sharedmap, -1L}},
+        {"refused", "mmap memory of an odd type", SYS_mmap,
+         {0L, 0L, rw, MAP_ANONYMOUS | 0x0bL, -1L}},
         {"refused", "mmap executable memory", SYS_mmap, {0L, pagesize, rx, privatemap, -1L}},
 #endif
 #ifdef SYS_mmap2
         {"allowed", "mmap2 private memory of no length", SYS_mmap2, {0L, 0L, rw, privatemap, -1L}},
         {"refused", "mmap2 shared memory of no length", SYS_mmap2, {0L, 0L, rw, sharedmap, -1L}},
+        {"refused", "mmap2 memory of an odd type", SYS_mmap2,
+         {0L, 0L, rw, MAP_ANONYMOUS | 0x0bL, -1L}},
         {"refused", "mmap2 executable memory", SYS_mmap2, {0L, pagesize, rx, privatemap, -1L}},
 #endif
         {"allowed", "munmap an unaligned address", SYS_munmap, {unmapped, 1L}},

@@ -1134,6 +1134,12 @@ TEST(Arguments, NextHoldsAtTheEdgesOfTheCalendarAndOfTheLocalClock)
          {"--next", "D1", "--at", "2027-04-12T18:17"},
          "next\tTuesday 2027-04-13\t14:00-15:00\tPH 107\n",
          ""},
+        // The clock jumps from 08:31 to 09:31, so that the gap ends at an odd second: the class
+        // of 08:30 has ended by then, and the next is the one of 10:30.
+        {"AAA0BBB,M4.2.1/8:31,M10.5.0/3",
+         {"--next", "D3", "--at", "2027-04-12T09:31"},
+         "next\tMonday 2027-04-12\t10:30-11:30\tMA TUT\n",
+         ""},
         {"Africa/Monrovia",
          {"--next", "D3", "--at", "1972-01-06T12:00"},
          "now\tThursday 1972-01-06\t11:30-12:30\tCH 107\n",
@@ -1251,6 +1257,11 @@ TEST(Arguments, AtTakesATimeTheLocalClockShows)
          "--at takes a time YYYY-MM-DDTHH:MM from 1970 to 9999, not '1969-12-31T23:59'"},
         {"2027-02-29T10:00", "UTC",
          "--at takes a time YYYY-MM-DDTHH:MM from 1970 to 9999, not '2027-02-29T10:00'"},
+        // A bad hour beside a good minute, and the other way.
+        {"2027-01-04Txx:30", "UTC",
+         "--at takes a time YYYY-MM-DDTHH:MM from 1970 to 9999, not '2027-01-04Txx:30'"},
+        {"2027-01-04T10:x0", "UTC",
+         "--at takes a time YYYY-MM-DDTHH:MM from 1970 to 9999, not '2027-01-04T10:x0'"},
     };
     for (const auto& [at, zone, message] : cases) {
         runoptions options;
