@@ -61,7 +61,8 @@ def shown(data):
 
 def cases():
     """Every sequence of one and two bytes, the boundaries of every range of three and four after
-    each byte past ASCII, and every format character."""
+    each byte past ASCII, every format character, and the characters just outside each run of
+    them, so that a range of the table one too wide is seen."""
     edges = [0x00, 0x7f, 0x80, 0x81, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xff]
     found = [bytes([first]) for first in range(256)]
     found += [bytes([first, second]) for first in range(256) for second in range(256)]
@@ -72,8 +73,12 @@ def cases():
     found += [bytes([lead, second, third, fourth]) for lead in range(0x80, 0x100)
               for second in edges for third in (0x7f, 0x80, 0xbf, 0xc0)
               for fourth in (0x7f, 0x80, 0xbf, 0xc0)]
-    found += [chr(point).encode() for point in range(0x80, 0x110000)
-              if not 0xd800 <= point <= 0xdfff and unicodedata.category(chr(point)) == "Cf"]
+    formats = [point for point in range(0x80, 0x110000)
+               if not 0xd800 <= point <= 0xdfff and unicodedata.category(chr(point)) == "Cf"]
+    found += [chr(point).encode() for point in formats]
+    neighbours = {near for point in formats for near in (point - 1, point + 1)} - set(formats)
+    found += [chr(point).encode() for point in sorted(neighbours)
+              if 0x80 <= point < 0x110000 and not 0xd800 <= point <= 0xdfff]
     return found
 
 
