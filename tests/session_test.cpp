@@ -563,6 +563,12 @@ const std::vector<argumentcase> argumentcases = {
      2,
      "timetable: unexpected argument '" + std::string(63, 'x') +
          "' (cut to its first 63 bytes shown)\n" + usage},
+    {"an argument of backslashes alone is cut between their doubled forms",
+     {std::string(40, '\\')},
+     "",
+     2,
+     "timetable: unexpected argument '" + std::string(64, '\\') +
+         "' (cut to its first 64 bytes shown)\n" + usage},
     {"a character that ends at the last byte shown is kept",
      {std::string(62, 'x') + "\xc3\xa9yz"},
      "",
