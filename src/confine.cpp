@@ -18,13 +18,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
-#include <system_error>
-#include <vector>
 #include <sys/personality.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 #endif
 
 #if defined(__linux__) && defined(SYS_landlock_create_ruleset) &&                                  \

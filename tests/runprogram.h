@@ -39,8 +39,6 @@ struct runoptions {
     int stdinfd = -1;                     // or on this descriptor of the test's
     int stdoutfd = -1;                    // run with standard output on this descriptor
     std::vector<int> inherited;           // descriptors of the test's left open in the program
-    std::vector<std::pair<int, int>> placed; // descriptors of the test's, each put at a number
-    std::optional<rlim_t> descriptorlimit;   // the program's limit of descriptors, soft and hard
     bool closeoutputearly = false;        // stop reading standard output after its first line
     bool ignoresigpipe = false;           // start the program with the pipe signal ignored
     bool unlimitedcore = false;           // start it with no limit on a core's size
@@ -53,6 +51,10 @@ struct runoptions {
     std::size_t outputpipesize = 0;       // the output pipe's capacity (0: the system's own)
     std::size_t outputprefill = 0;        // bytes in the output pipe before the program starts
     int pausemicroseconds = 0;            // the pause after each such write or read
+    // Descriptors of the test's, each put at the number beside it in the program.
+    std::vector<std::pair<int, int>> placed;
+    // The program's limit of descriptors, soft and hard, set once they are placed.
+    std::optional<rlim_t> descriptorlimit;
 };
 
 // The path of the program under test.
