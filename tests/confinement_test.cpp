@@ -66,6 +66,16 @@ constexpr bool filtermapsmemory = false;
 constexpr bool filtermapsmemory = true;
 #endif
 
+// The users that a test of a way out of the confinement runs the program as: the suite's own,
+// and, where the suite runs as root, nobody too, whom no capability helps.
+std::vector<bool> asnobody()
+{
+    if (geteuid() == 0)
+        return {false, true};
+    std::cout << "note: the suite does not run as root, so the program is not run as nobody too\n";
+    return {false};
+}
+
 // A byte of this process's memory, which the probe tries to read from the program it runs in.
 const char peeked = 'p';
 
@@ -497,13 +507,16 @@ TEST_F(Confinement, ARefusedRulesetStopsNothing)
 // mapping that may be both written and executed; the session writes what it writes without it.
 TEST_F(Confinement, ReadImpliesExecIsDroppedBeforeTheConfinement)
 {
-    runoptions options;
-    options.readimpliesexec = true;
-    const runresult got = probed(searchinput, options);
-    EXPECT_EQ(answerin(got.err, "read implies exec"), "0");
-    EXPECT_EQ(answerin(got.err, "writable executable memory"), "0");
-    EXPECT_EQ(got.out, searchoutput);
-    EXPECT_EQ(got.status, 0);
+    for (const bool nobody : asnobody()) {
+        runoptions options;
+        options.readimpliesexec = true;
+        options.asnobody = nobody;
+        const runresult got = probed(searchinput, options);
+        EXPECT_EQ(answerin(got.err, "read implies exec"), "0") << nobody;
+        EXPECT_EQ(answerin(got.err, "writable executable memory"), "0") << nobody;
+        EXPECT_EQ(got.out, searchoutput) << nobody;
+        EXPECT_EQ(got.status, 0) << nobody;
+    }
 }
 
 // A kernel that answers a version but takes only an older version's rights, as one whose rights
@@ -539,19 +552,24 @@ runoptions withprobe(std::vector<std::string> environment)
 // Landlock stands in the way of a core file.
 TEST(ConfinedAbort, EndsByItsOwnSignalWithoutACore)
 {
-    for (const bool refused : {false, true}) {
-        runoptions options =
-            withprobe({"TIMETABLE_PROBE_ONLY=abort", "TIMETABLE_PROBE_LANDLOCK=0"});
-        options.unlimitedcore = true;
-        if (refused)
-            options.environment.push_back(nofilter);
-        for (const std::vector<std::string>& arguments :
-             {std::vector<std::string>{}, std::vector<std::string>{"--week", "D1"}}) {
-            options.arguments = arguments;
-            const runresult got = runprogram("", options);
-            EXPECT_EQ(got.signal, SIGABRT) << (refused ? "the filter refused" : "filtered");
-            EXPECT_FALSE(got.coredumped) << (refused ? "the filter refused" : "filtered");
-            EXPECT_EQ(got.out, "");
+    for (const bool nobody : asnobody()) {
+        for (const bool refused : {false, true}) {
+            runoptions options =
+                withprobe({"TIMETABLE_PROBE_ONLY=abort", "TIMETABLE_PROBE_LANDLOCK=0"});
+            options.unlimitedcore = true;
+            options.asnobody = nobody;
+            if (refused)
+                options.environment.push_back(nofilter);
+            const std::string what = std::string(refused ? "the filter refused" : "filtered") +
+                                     (nobody ? ", as nobody" : "");
+            for (const std::vector<std::string>& arguments :
+                 {std::vector<std::string>{}, std::vector<std::string>{"--week", "D1"}}) {
+                options.arguments = arguments;
+                const runresult got = runprogram("", options);
+                EXPECT_EQ(got.signal, SIGABRT) << what;
+                EXPECT_FALSE(got.coredumped) << what;
+                EXPECT_EQ(got.out, "");
+            }
         }
     }
 }
@@ -741,44 +759,53 @@ TEST(ConfinedDescriptors, InheritedOnesAreClosedFirst)
         {"TIMETABLE_PROBE_NOCLOSERANGE=1"},
         {"TIMETABLE_PROBE_NOCLOSERANGE=1", "TIMETABLE_PROBE_NOFDLIST=1"},
     };
-    for (const bool refused : {false, true}) {
-        for (const std::vector<std::string>& closing : closings) {
-            const bool bynumber = closing.size() == 2;
-            std::string refusals;
-            for (const int fd : inherited)
-                refusals += refusal(fd);
-            refusals += refusal(third);
-            refusals += bynumber ? "write to descriptor " + std::to_string(abovelimit) + ": ok\n"
-                                 : refusal(abovelimit);
-            for (const auto& [input, arguments] : runs) {
-                runoptions plain;
-                plain.arguments = arguments;
-                plain.environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=0"};
-                runoptions probedrun = withprobe(
-                    {"TIMETABLE_PROBE_ONLY=inherited", "TIMETABLE_PROBE_INHERITED=" + list});
-                probedrun.arguments = arguments;
-                probedrun.environment.insert(probedrun.environment.end(), plain.environment.begin(),
-                                             plain.environment.end());
-                if (refused)
-                    probedrun.environment.push_back(nofilter);
-                probedrun.environment.insert(probedrun.environment.end(), closing.begin(),
-                                             closing.end());
-                probedrun.inherited = inherited;
-                probedrun.placed = {{thirdwriter.get(), third}, {abovewriter.get(), abovelimit}};
-                probedrun.descriptorlimit = hardlimit;
-                std::string what = arguments.empty() ? "the session" : "";
-                for (const std::string& each : arguments)
-                    what += (what.empty() ? "" : " ") + each;
-                for (const std::string& each : closing)
-                    what += ", " + each;
-                const runresult expected = runprogram(input, plain);
-                const runresult got = runprogram(input, probedrun);
-                EXPECT_EQ(got.status, expected.status) << what;
-                EXPECT_EQ(got.out, expected.out) << what;
-                EXPECT_EQ(got.err, refusals) << what << (refused ? ", the filter refused" : "");
-                char drained[64];
-                const ssize_t reached = read(abovereader.get(), drained, sizeof drained);
-                EXPECT_EQ(reached, bynumber ? 1 : -1) << what << ": the pipe above the hard limit";
+    for (const bool nobody : asnobody()) {
+        for (const bool refused : {false, true}) {
+            for (const std::vector<std::string>& closing : closings) {
+                const bool bynumber = closing.size() == 2;
+                std::string refusals;
+                for (const int fd : inherited)
+                    refusals += refusal(fd);
+                refusals += refusal(third);
+                refusals += bynumber
+                                ? "write to descriptor " + std::to_string(abovelimit) + ": ok\n"
+                                : refusal(abovelimit);
+                for (const auto& [input, arguments] : runs) {
+                    runoptions plain;
+                    plain.arguments = arguments;
+                    plain.environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=0"};
+                    runoptions probedrun = withprobe(
+                        {"TIMETABLE_PROBE_ONLY=inherited", "TIMETABLE_PROBE_INHERITED=" + list});
+                    probedrun.arguments = arguments;
+                    probedrun.environment.insert(probedrun.environment.end(),
+                                                 plain.environment.begin(),
+                                                 plain.environment.end());
+                    if (refused)
+                        probedrun.environment.push_back(nofilter);
+                    probedrun.environment.insert(probedrun.environment.end(), closing.begin(),
+                                                 closing.end());
+                    probedrun.inherited = inherited;
+                    probedrun.placed = {{thirdwriter.get(), third},
+                                        {abovewriter.get(), abovelimit}};
+                    probedrun.descriptorlimit = hardlimit;
+                    probedrun.asnobody = nobody;
+                    std::string what = arguments.empty() ? "the session" : "";
+                    for (const std::string& each : arguments)
+                        what += (what.empty() ? "" : " ") + each;
+                    for (const std::string& each : closing)
+                        what += ", " + each;
+                    if (nobody)
+                        what += ", as nobody";
+                    const runresult expected = runprogram(input, plain);
+                    const runresult got = runprogram(input, probedrun);
+                    EXPECT_EQ(got.status, expected.status) << what;
+                    EXPECT_EQ(got.out, expected.out) << what;
+                    EXPECT_EQ(got.err, refusals) << what << (refused ? ", the filter refused" : "");
+                    char drained[64];
+                    const ssize_t reached = read(abovereader.get(), drained, sizeof drained);
+                    EXPECT_EQ(reached, bynumber ? 1 : -1)
+                        << what << ": the pipe above the hard limit";
+                }
             }
         }
     }
@@ -991,29 +1018,34 @@ TEST(ConfinedCalls, AllowedOnesReachTheKernelAndRefusedOnesDoNot)
         std::cout << noseccomp;
         GTEST_SKIP();
     }
-    const runresult filtered = runprogram("", withprobe({"TIMETABLE_PROBE_ONLY=calls"}));
-    const runresult unfiltered =
-        runprogram("", withprobe({"TIMETABLE_PROBE_ONLY=calls", nofilter}));
-    const auto calls = callsin(filtered.err);
-    const auto kernels = callsin(unfiltered.err);
-    ASSERT_EQ(calls.size(), kernels.size()) << filtered.err << unfiltered.err;
-    ASSERT_FALSE(calls.empty()) << filtered.err;
-    for (std::size_t at = 0; at < calls.size(); ++at) {
-        const auto& [name, allowed, answer] = calls[at];
-        const std::string& kernelanswer = std::get<2>(kernels[at]);
-        ASSERT_EQ(std::get<0>(kernels[at]), name);
-        if (allowed || !systemcallfilter) {
-            EXPECT_EQ(answer, kernelanswer) << name;
-            // A call that the kernel lacks (ppc64's select) is allowed to no effect.
-            if (kernelanswer == notimplemented)
-                std::cout << "note: this kernel has no " << name << "\n";
-            continue;
+    for (const bool nobody : asnobody()) {
+        const std::string who = nobody ? " as nobody" : "";
+        runoptions options = withprobe({"TIMETABLE_PROBE_ONLY=calls"});
+        options.asnobody = nobody;
+        const runresult filtered = runprogram("", options);
+        options.environment.push_back(nofilter);
+        const runresult unfiltered = runprogram("", options);
+        const auto calls = callsin(filtered.err);
+        const auto kernels = callsin(unfiltered.err);
+        ASSERT_EQ(calls.size(), kernels.size()) << filtered.err << unfiltered.err;
+        ASSERT_FALSE(calls.empty()) << filtered.err;
+        for (std::size_t at = 0; at < calls.size(); ++at) {
+            const auto& [name, allowed, answer] = calls[at];
+            const std::string& kernelanswer = std::get<2>(kernels[at]);
+            ASSERT_EQ(std::get<0>(kernels[at]), name);
+            if (allowed || !systemcallfilter) {
+                EXPECT_EQ(answer, kernelanswer) << name << who;
+                // A call that the kernel lacks (ppc64's select) is allowed to no effect.
+                if (kernelanswer == notimplemented && !nobody)
+                    std::cout << "note: this kernel has no " << name << "\n";
+                continue;
+            }
+            EXPECT_NE(kernelanswer, notimplemented) << name << who << ", without the filter";
+            EXPECT_EQ(answer, notimplemented) << name << who;
         }
-        EXPECT_NE(kernelanswer, notimplemented) << name << ", without the filter";
-        EXPECT_EQ(answer, notimplemented) << name;
+        EXPECT_EQ(filtered.status, 0) << who;
+        EXPECT_EQ(filtered.out, unfiltered.out) << who;
     }
-    EXPECT_EQ(filtered.status, 0);
-    EXPECT_EQ(filtered.out, unfiltered.out);
 }
 
 #ifndef TIMETABLE_SANITIZED

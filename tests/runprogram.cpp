@@ -7,8 +7,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <iterator>
 #include <poll.h>
+#include <pwd.h>
 #include <stdexcept>
 #include <string>
 #include <sys/personality.h>
@@ -168,6 +170,10 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
     args.insert(args.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv = pointers(args);
 
+    // The user nobody, as the system names it, or the number that Debian gives it.
+    const passwd* const nobodyentry = options.asnobody ? getpwnam("nobody") : nullptr;
+    const uid_t nobody = nobodyentry != nullptr ? nobodyentry->pw_uid : 65534;
+    const gid_t nogroup = nobodyentry != nullptr ? nobodyentry->pw_gid : 65534;
     const pid_t pid = fork();
     if (pid < 0)
         cannot("cannot start the program");
@@ -208,6 +214,10 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
             if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
                 _exit(126);
         }
+        if (options.asnobody &&
+            (setgroups(0, nullptr) != 0 || setresgid(nogroup, nogroup, nogroup) != 0 ||
+             setresuid(nobody, nobody, nobody) != 0))
+            _exit(126);
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }

@@ -55,6 +55,8 @@ struct runoptions {
     std::vector<std::pair<int, int>> placed;
     // The program's limit of descriptors, soft and hard, set once they are placed.
     std::optional<rlim_t> descriptorlimit;
+    // Run it as the user nobody, whom no capability helps: the tests must run as root.
+    bool asnobody = false;
 };
 
 // The path of the program under test.
