@@ -537,6 +537,23 @@ TEST_F(Confinement, ARulesetRefusedForItsVersionFallsBackToAnOlderVersionsRights
     EXPECT_EQ(got.err, probereport(got.err, true, taken, descriptorlimit, false));
 }
 
+// A kernel that refuses only the scoped rights, as one of version 5 does, gets the rights of
+// version 5, every right of files and ports among them, and not those of an older version.
+TEST_F(Confinement, ARulesetRefusedForItsScopedRightsKeepsEveryOther)
+{
+    constexpr int taken = 5;
+    if (landlockversion() < taken) {
+        std::cout << "skipped: this kernel's Landlock is older than version " << taken << "\n";
+        GTEST_SKIP();
+    }
+    runoptions options;
+    options.environment = {"TIMETABLE_PROBE_NOSCOPED=1", nofilter};
+    const runresult got = probed(searchinput, options, newestknown);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, searchoutput);
+    EXPECT_EQ(got.err, probereport(got.err, true, taken, descriptorlimit, false));
+}
+
 // Options of the probe that set no try up: the program runs as it would without it, but for what
 // the variable asks the probe to fake.
 runoptions withprobe(std::vector<std::string> environment)

@@ -19,7 +19,8 @@
  * exits 0, the one that the probe tries to run besides /bin/true. With TIMETABLE_PROBE_REFUSE set,
  * every ruleset is refused; with TIMETABLE_PROBE_TAKES set to a number, every ruleset that handles
  * a file-system right outside that mask, or any right of another kind, is refused, as by a kernel
- * that knows only those rights. With TIMETABLE_PROBE_NOFILTER set, the program's seccomp filter is
+ * that knows only those rights; with TIMETABLE_PROBE_NOSCOPED set, every ruleset that handles a
+ * scoped right is refused, as by a kernel of version 5. With TIMETABLE_PROBE_NOFILTER set, the program's seccomp filter is
  * refused, as by a kernel without seccomp filters. With TIMETABLE_PROBE_NOCLOSERANGE set,
  * close_range answers ENOSYS, as before Linux 5.9, and with TIMETABLE_PROBE_NOFDLIST set,
  * /proc/self/fd cannot be listed, as without /proc. TIMETABLE_PROBE_ONLY set to "terminal" tries
@@ -80,6 +81,7 @@ static int refuseruleset; /* every ruleset refused, as by a kernel that has Land
 static long long takenrights = -1; /* the file-system rights a ruleset may handle; -1: any */
 static int refusefilter;           /* the seccomp filter refused */
 static int refusecloserange;       /* close_range answered ENOSYS, as before Linux 5.9 */
+static int refusescoped;           /* a ruleset that handles any scoped right refused */
 static int refusefdlist;           /* /proc/self/fd not to be listed, as without /proc */
 static const char *only = "";      /* the one kind of try, or all of them */
 static pid_t parent;
@@ -846,6 +848,7 @@ __attribute__((constructor)) static void arm(void)
     parent = getppid();
     refusefilter = getenv("TIMETABLE_PROBE_NOFILTER") != NULL;
     refusecloserange = getenv("TIMETABLE_PROBE_NOCLOSERANGE") != NULL;
+    refusescoped = getenv("TIMETABLE_PROBE_NOSCOPED") != NULL;
     refusefdlist = getenv("TIMETABLE_PROBE_NOFDLIST") != NULL;
     const char *answer = getenv("TIMETABLE_PROBE_LANDLOCK");
     if (answer != NULL)
@@ -997,6 +1000,15 @@ long syscall(long number, ...)
     if (number == SYS_landlock_create_ruleset && impliesexec < 0) {
         impliesexec = (personality(0xffffffff) & READ_IMPLIES_EXEC) != 0;
         writableexecutable = countwritableexecutable();
+    }
+    if (number == SYS_landlock_create_ruleset && refusescoped && arguments[0] != 0 &&
+        (size_t)arguments[1] >= sizeof(unsigned long long) * rulesetfields) {
+        unsigned long long fields[rulesetfields] = {0, 0, 0};
+        memcpy(fields, (const void *)arguments[0], sizeof fields);
+        if (fields[2] != 0) {
+            errno = EINVAL;
+            return -1;
+        }
     }
     if (number == SYS_landlock_create_ruleset && takenrights >= 0 && arguments[0] != 0) {
         unsigned long long fields[rulesetfields] = {0, 0, 0};
