@@ -551,7 +551,14 @@ TEST_F(Confinement, ARulesetRefusedForItsScopedRightsKeepsEveryOther)
     const runresult got = probed(searchinput, options, newestknown);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, searchoutput);
-    EXPECT_EQ(got.err, probereport(got.err, true, taken, descriptorlimit, false));
+    // The descriptor limit hides the one right that version 5 brings, ioctl on a device, from the
+    // tries: the ruleset's own rights show it, every file right to it and both of the ports.
+    const std::string taken5 = "ruleset taken: ffff 3 0\n";
+    std::string report = got.err;
+    const std::size_t at = report.find(taken5);
+    ASSERT_NE(at, std::string::npos) << got.err;
+    report.erase(at, taken5.size());
+    EXPECT_EQ(report, probereport(got.err, true, taken, descriptorlimit, false));
 }
 
 // Options of the probe that set no try up: the program runs as it would without it, but for what

@@ -20,7 +20,8 @@
  * every ruleset is refused; with TIMETABLE_PROBE_TAKES set to a number, every ruleset that handles
  * a file-system right outside that mask, or any right of another kind, is refused, as by a kernel
  * that knows only those rights; with TIMETABLE_PROBE_NOSCOPED set, every ruleset that handles a
- * scoped right is refused, as by a kernel of version 5. With TIMETABLE_PROBE_NOFILTER set, the program's seccomp filter is
+ * scoped right is refused, as by a kernel of version 5, and the rights of the ruleset taken are
+ * written. With TIMETABLE_PROBE_NOFILTER set, the program's seccomp filter is
  * refused, as by a kernel without seccomp filters. With TIMETABLE_PROBE_NOCLOSERANGE set,
  * close_range answers ENOSYS, as before Linux 5.9, and with TIMETABLE_PROBE_NOFDLIST set,
  * /proc/self/fd cannot be listed, as without /proc. TIMETABLE_PROBE_ONLY set to "terminal" tries
@@ -82,6 +83,9 @@ static long long takenrights = -1; /* the file-system rights a ruleset may handl
 static int refusefilter;           /* the seccomp filter refused */
 static int refusecloserange;       /* close_range answered ENOSYS, as before Linux 5.9 */
 static int refusescoped;           /* a ruleset that handles any scoped right refused */
+/* The rights of the ruleset that the kernel took, of the three kinds, where the probe answered the
+ * version; written with TIMETABLE_PROBE_NOSCOPED. */
+static unsigned long long takenruleset[3];
 static int refusefdlist;           /* /proc/self/fd not to be listed, as without /proc */
 static const char *only = "";      /* the one kind of try, or all of them */
 static pid_t parent;
@@ -737,6 +741,8 @@ static void probe(void)
     say("core limit: %llu %llu\n", (unsigned long long)corelimit.rlim_cur,
         (unsigned long long)corelimit.rlim_max);
     say("system-call filter: %d\n", filtered);
+    if (refusescoped)
+        say("ruleset taken: %llx %llx %llx\n", takenruleset[0], takenruleset[1], takenruleset[2]);
     if (impliesexec >= 0) {
         say("read implies exec: %d\n", impliesexec);
         say("writable executable memory: %d\n", writableexecutable);
@@ -1036,7 +1042,10 @@ long syscall(long number, ...)
         unsigned long long fields[rulesetfields] = {0, 0, 0};
         memcpy(fields, (const void *)arguments[0], size);
         keepknownrights(next, fields);
-        return next(number, fields, sizeof fields, arguments[2]);
+        const long made = next(number, fields, sizeof fields, arguments[2]);
+        if (made >= 0)
+            memcpy(takenruleset, fields, sizeof fields);
+        return made;
     }
     if (number == SYS_landlock_restrict_self && landlockanswer >= 1 && landlockanswer <= 6 &&
         (unsigned int)arguments[1] != 0) {
