@@ -130,35 +130,38 @@ __attribute__((format(printf, 1, 2))) static void say(const char *format, ...)
         (void)!write(STDERR_FILENO, line, (size_t)length < sizeof line ? (size_t)length : sizeof line - 1);
 }
 
-/* Counts the mappings of /proc/self/maps that may be both written and executed, or -1. */
+/* Counts the mappings of /proc/self/maps of no file, the heap's among them, that may be both
+ * written and executed, or -1; the stack is left out, which some kernels make executable
+ * themselves (MIPS before Linux 5.18, for the emulation of its floating point). */
 static int countwritableexecutable(void)
 {
+    static char maps[1 << 16];
     const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    int count = 0;
-    int field = 0; /* the field of the line under way: 1 is the permissions */
-    int column = 0;
-    int writable = 0;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
-        for (ssize_t at = 0; at < got; ++at) {
-            const char c = buffer[at];
-            if (c == '\n') {
-                field = column = writable = 0;
-            } else if (c == ' ') {
-                ++field;
-                column = 0;
-            } else if (field == 1) {
-                if (column == 1 && c == 'w')
-                    writable = 1;
-                if (column == 2 && c == 'x' && writable)
-                    ++count;
-                ++column;
-            }
-        }
-    }
+    size_t size = 0;
+    for (ssize_t got; size < sizeof maps - 1 &&
+                      (got = read(fd, maps + size, sizeof maps - 1 - size)) > 0;)
+        size += (size_t)got;
     close(fd);
+    maps[size] = '\0';
+    int count = 0;
+    for (char *line = maps; *line != '\0';) {
+        char *const end = strchr(line, '\n');
+        if (end != NULL)
+            *end = '\0';
+        char permissions[8] = "";
+        int named = 0; /* where the path begins, past the address, offset, device and inode */
+        if (sscanf(line, "%*s %7s %*s %*s %*s %n", permissions, &named) == 1 &&
+            permissions[1] == 'w' && permissions[2] == 'x') {
+            const char *const path = named > 0 ? line + named : "";
+            if (path[0] == '\0' || strcmp(path, "[heap]") == 0)
+                ++count;
+        }
+        if (end == NULL)
+            break;
+        line = end + 1;
+    }
     return count;
 }
 
