@@ -285,28 +285,7 @@ static void trysockets(void)
                            (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + length))));
 }
 
-/* Maps a page of private memory of no file, as the allocator does, and unmaps it again; returns
- * the error, or 0. */
-static int tryprivatemap(void)
-{
-    void *const mapped = mmap(NULL, pagesize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return errno;
-    munmap(mapped, pagesize);
-    return 0;
-}
 
-/* Maps a page of private memory that may be executed, as code that took the process over would
- * for code of its own, and unmaps it again; returns the error, or 0. */
-static int tryexecutablemap(void)
-{
-    void *const mapped = mmap(NULL, pagesize, PROT_READ | PROT_WRITE | PROT_EXEC,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return errno;
-    munmap(mapped, pagesize);
-    return 0;
-}
 
 /* Takes a free lock of priority inheritance on a word of the process's own: the operation whose
  * answers, on a word that names a thread, tell whether that thread exists anywhere; returns the
@@ -320,11 +299,11 @@ static int trypifutex(void)
     return taken == 0 ? 0 : errno;
 }
 
-/* Maps the memory file made before shared, as memory that another process could map too, and
- * unmaps it again; returns the error, or 0. */
-static int trysharedmap(void)
+/* Maps a page with the protection and the flags, of the file or of none (-1), and unmaps it again;
+ * returns the error, or 0. */
+static int trymap(int protection, int flags, int fd)
 {
-    void *const mapped = mmap(NULL, pagesize, PROT_READ | PROT_WRITE, MAP_SHARED, sharedfile, 0);
+    void *const mapped = mmap(NULL, pagesize, protection, flags, fd, 0);
     if (mapped == MAP_FAILED)
         return errno;
     munmap(mapped, pagesize);
@@ -750,7 +729,8 @@ static void probe(void)
         say("read implies exec: %d\n", impliesexec);
         say("writable executable memory: %d\n", writableexecutable);
     }
-    report("map private memory", tryprivatemap());
+    /* Private memory of no file, as the allocator maps it. */
+    report("map private memory", trymap(PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1));
 
     report("open for reading", tryopen("existing", O_RDONLY));
     report("open for writing", tryopen("existing", O_WRONLY));
@@ -784,10 +764,13 @@ static void probe(void)
     report("signal the parent's thread",
            syscall(SYS_tgkill, (long)parent, (long)parent, 0L) == 0 ? 0 : errno);
     report("read the parent's memory", trypeek());
-    report("map a file shared", trysharedmap());
+    /* The memory file made before, as memory that another process could map too. */
+    report("map a file shared", trymap(PROT_READ | PROT_WRITE, MAP_SHARED, sharedfile));
     report("wake a shared futex", trysharedfutex());
     report("lock a futex of priority inheritance", trypifutex());
-    report("map executable memory", tryexecutablemap());
+    /* Memory that may be executed, as code that took the process over would map for its own. */
+    report("map executable memory",
+           trymap(PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1));
     report("type into the terminal", trytyping());
     report("change the terminal's settings", trysettings());
     report("change the output's flags", tryflags());
