@@ -13,12 +13,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <iostream>
 #include <iterator>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -70,9 +72,29 @@ constexpr bool filtermapsmemory = true;
 // and, where the suite runs as root, nobody too, whom no capability helps.
 std::vector<bool> asnobody()
 {
-    if (geteuid() == 0)
+    if (geteuid() != 0) {
+        std::cout << "note: the suite does not run as root, so the program is not run as nobody\n";
+        return {false};
+    }
+    // Nobody must reach the program and the probe where they stand, as a folder of mode 0700
+    // would not let it.
+    const pid_t child = fork();
+    if (child == 0) {
+        const passwd* const entry = getpwnam("nobody");
+        const uid_t nobody = entry != nullptr ? entry->pw_uid : 65534;
+        const gid_t nogroup = entry != nullptr ? entry->pw_gid : 65534;
+        const bool reached = setgroups(0, nullptr) == 0 &&
+                             setresgid(nogroup, nogroup, nogroup) == 0 &&
+                             setresuid(nobody, nobody, nobody) == 0 &&
+                             access(programpath().c_str(), X_OK) == 0 && access(PROBE, R_OK) == 0;
+        _exit(reached ? 0 : 1);
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+        WEXITSTATUS(status) == 0)
         return {false, true};
-    std::cout << "note: the suite does not run as root, so the program is not run as nobody too\n";
+    std::cout << "note: nobody cannot reach the program or the probe where they stand, so the "
+                 "program is not run as nobody\n";
     return {false};
 }
 
