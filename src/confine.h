@@ -43,17 +43,18 @@ landlockrights handledrights(int version);
 // could not run again.
 void dropreadimpliesexec(char* argv[]);
 
-// Closes every descriptor above standard error; sets no-new-privileges; puts the process in a
+// Closes every descriptor above standard error; sets no-new-privileges; makes the process not
+// dumpable, with a core limit of 0, so that a crash leaves no core; puts the process in a
 // Landlock domain that handles every right the running kernel and the program both know (or, where
 // the kernel refuses those, the rights of the newest older version that it takes) and grants none
 // of them; lowers the limit of open descriptors to 0, so that no descriptor of any kind can be made
 // any more; and installs a seccomp filter that lets through only the system calls that reading
-// standard input, writing standard output and standard error, the allocator's private memory and
-// the end of the process need, and answers every other one with ENOSYS. The standard descriptors
-// are read and written as before. Each step that the system refuses is left out, and the process
-// goes on either way. Builds with AddressSanitizer's leak check or with coverage counts keep what
-// they need at exit: reading /proc, or writing beneath the build folder, new descriptors, and every
-// system call.
+// standard input, writing standard output and standard error, the allocator's private memory
+// (never executable), the C libraries' own locks and the end of the process need, and answers every
+// other one with ENOSYS. The standard descriptors are read and written as before. Each step that
+// the system refuses is left out, and the process goes on either way. Builds with
+// AddressSanitizer's leak check or with coverage counts keep what they need at exit: reading /proc,
+// or writing beneath the build folder, new descriptors, and every system call.
 void confine();
 
 #endif

@@ -13,14 +13,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <grp.h>
 #include <iostream>
 #include <iterator>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
 #include <pty.h>
-#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -80,13 +78,8 @@ std::vector<bool> asnobody()
     // would not let it.
     const pid_t child = fork();
     if (child == 0) {
-        const passwd* const entry = getpwnam("nobody");
-        const uid_t nobody = entry != nullptr ? entry->pw_uid : 65534;
-        const gid_t nogroup = entry != nullptr ? entry->pw_gid : 65534;
-        const bool reached = setgroups(0, nullptr) == 0 &&
-                             setresgid(nogroup, nogroup, nogroup) == 0 &&
-                             setresuid(nobody, nobody, nobody) == 0 &&
-                             access(programpath().c_str(), X_OK) == 0 && access(PROBE, R_OK) == 0;
+        const bool reached =
+            becomenobody() && access(programpath().c_str(), X_OK) == 0 && access(PROBE, R_OK) == 0;
         _exit(reached ? 0 : 1);
     }
     int status = 0;
@@ -227,19 +220,11 @@ std::string expectedanswer(const attempt& each, int version, bool limited, bool 
     return each.name == setattribute ? attributesanswer : std::string(each.unconfined);
 }
 
-// The descriptor limit of this process, as the probe writes it.
-std::string ownlimit()
+// A limit of this process (RLIMIT_NOFILE, RLIMIT_CORE), soft and hard, as the probe writes it.
+std::string ownlimit(decltype(RLIMIT_NOFILE) resource)
 {
     rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    return std::to_string(limit.rlim_cur) + " " + std::to_string(limit.rlim_max);
-}
-
-// The core limit of this process, as the probe writes it.
-std::string owncorelimit()
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_CORE, &limit);
+    getrlimit(resource, &limit);
     return std::to_string(limit.rlim_cur) + " " + std::to_string(limit.rlim_max);
 }
 
@@ -265,9 +250,9 @@ std::string probereport(const std::string& got, bool nonewprivileges, int versio
 {
     std::string report =
         "no new privileges: " + std::to_string(nonewprivileges ? 1 : 0) + "\n" +
-        "descriptor limit: " + (limited ? "0 0" : ownlimit()) + "\n" +
+        "descriptor limit: " + (limited ? "0 0" : ownlimit(RLIMIT_NOFILE)) + "\n" +
         "dumpable: " + (nonewprivileges ? "0" : "1") + "\n" +
-        "core limit: " + (nonewprivileges ? "0 0" : owncorelimit()) + "\n" +
+        "core limit: " + (nonewprivileges ? "0 0" : ownlimit(RLIMIT_CORE)) + "\n" +
         "system-call filter: " + (filtered ? "1" : "0") + "\n" +
         (nonewprivileges ? "read implies exec: 0\nwritable executable memory: 0\n" : "") +
         "map private memory: " +

@@ -82,11 +82,11 @@ static int refuseruleset; /* every ruleset refused, as by a kernel that has Land
 static long long takenrights = -1; /* the file-system rights a ruleset may handle; -1: any */
 static int refusefilter;           /* the seccomp filter refused */
 static int refusecloserange;       /* close_range answered ENOSYS, as before Linux 5.9 */
+static int refusefdlist;           /* /proc/self/fd not to be listed, as without /proc */
 static int refusescoped;           /* a ruleset that handles any scoped right refused */
 /* The rights of the ruleset that the kernel took, of the three kinds, where the probe answered the
  * version; written with TIMETABLE_PROBE_NOSCOPED. */
 static unsigned long long takenruleset[3];
-static int refusefdlist;           /* /proc/self/fd not to be listed, as without /proc */
 static const char *only = "";      /* the one kind of try, or all of them */
 static pid_t parent;
 static unsigned long peekaddress;
@@ -284,8 +284,6 @@ static void trysockets(void)
            outcome(connect(abstractconnector, (struct sockaddr *)&abstract,
                            (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + length))));
 }
-
-
 
 /* Takes a free lock of priority inheritance on a word of the process's own: the operation whose
  * answers, on a word that names a thread, tell whether that thread exists anywhere; returns the
@@ -993,20 +991,15 @@ long syscall(long number, ...)
         impliesexec = (personality(0xffffffff) & READ_IMPLIES_EXEC) != 0;
         writableexecutable = countwritableexecutable();
     }
-    if (number == SYS_landlock_create_ruleset && refusescoped && arguments[0] != 0 &&
-        (size_t)arguments[1] >= sizeof(unsigned long long) * rulesetfields) {
-        unsigned long long fields[rulesetfields] = {0, 0, 0};
-        memcpy(fields, (const void *)arguments[0], sizeof fields);
-        if (fields[2] != 0) {
-            errno = EINVAL;
-            return -1;
-        }
-    }
-    if (number == SYS_landlock_create_ruleset && takenrights >= 0 && arguments[0] != 0) {
+    if (number == SYS_landlock_create_ruleset && (takenrights >= 0 || refusescoped) &&
+        arguments[0] != 0) {
         unsigned long long fields[rulesetfields] = {0, 0, 0};
         const size_t given = (size_t)arguments[1];
         memcpy(fields, (const void *)arguments[0], given < sizeof fields ? given : sizeof fields);
-        if ((fields[0] & ~(unsigned long long)takenrights) != 0 || fields[1] != 0 || fields[2] != 0) {
+        const int beyondtaken = takenrights >= 0 &&
+                                ((fields[0] & ~(unsigned long long)takenrights) != 0 ||
+                                 fields[1] != 0 || fields[2] != 0);
+        if (beyondtaken || (refusescoped && fields[2] != 0)) {
             errno = EINVAL;
             return -1;
         }

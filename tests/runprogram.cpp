@@ -146,6 +146,15 @@ runresult runprogram(const std::string& input, const runoptions& options)
     return runprogram(std::vector<inputpart>{{input, 1}}, options);
 }
 
+bool becomenobody()
+{
+    const passwd* const entry = getpwnam("nobody");
+    const uid_t nobody = entry != nullptr ? entry->pw_uid : 65534;
+    const gid_t nogroup = entry != nullptr ? entry->pw_gid : 65534;
+    return setgroups(0, nullptr) == 0 && setresgid(nogroup, nogroup, nogroup) == 0 &&
+           setresuid(nobody, nobody, nobody) == 0;
+}
+
 runresult runprogram(const std::vector<inputpart>& input, const runoptions& options)
 {
     pipeends inpipe;
@@ -170,10 +179,6 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
     args.insert(args.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv = pointers(args);
 
-    // The user nobody, as the system names it, or the number that Debian gives it.
-    const passwd* const nobodyentry = options.asnobody ? getpwnam("nobody") : nullptr;
-    const uid_t nobody = nobodyentry != nullptr ? nobodyentry->pw_uid : 65534;
-    const gid_t nogroup = nobodyentry != nullptr ? nobodyentry->pw_gid : 65534;
     const pid_t pid = fork();
     if (pid < 0)
         cannot("cannot start the program");
@@ -214,9 +219,7 @@ runresult runprogram(const std::vector<inputpart>& input, const runoptions& opti
             if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
                 _exit(126);
         }
-        if (options.asnobody &&
-            (setgroups(0, nullptr) != 0 || setresgid(nogroup, nogroup, nogroup) != 0 ||
-             setresuid(nobody, nobody, nobody) != 0))
+        if (options.asnobody && !becomenobody())
             _exit(126);
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);

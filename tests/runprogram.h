@@ -62,6 +62,11 @@ struct runoptions {
 // The path of the program under test.
 std::string programpath();
 
+// Makes the calling process the user nobody (the number Debian gives it where the system names
+// none), with no supplementary groups: as root, in the child that is to run a program. Returns
+// false where it cannot.
+bool becomenobody();
+
 // Runs the program; a run that cannot be set up (no pipe, no process) throws, and so fails the
 // test that asked for it.
 runresult runprogram(const std::vector<inputpart>& input, const runoptions& options = {});
