@@ -124,6 +124,7 @@ const std::string notimplemented = "Function not implemented";
 const std::string denied = "Permission denied";
 const std::string notpermitted = "Operation not permitted";
 const std::string toomany = "Too many open files";
+const std::string badfile = "Bad file descriptor";
 // The rights that kernels newer than the ones these tests ran on brought: either refusal counts.
 const std::string eitherdenial = denied + " or " + notpermitted;
 
@@ -133,7 +134,8 @@ const char* const nolibraries = "started, but could not load its libraries";
 
 // One try of the probe: the row of the manual page's table that it belongs to; what it answers
 // when a right refuses it, and unconfined; the Landlock version whose right refuses it (0 for
-// none); whether it needs a new descriptor; and whether what it runs must open its libraries.
+// none, -1 for what the confinement's first step takes away, whatever follows); whether it needs
+// a new descriptor; and whether what it runs must open its libraries.
 struct attempt {
     const char* name;
     const char* row;
@@ -178,6 +180,10 @@ const attempt attempts[] = {
     {"wake a shared futex", "shared futex", denied, ok, 0, false, false},
     {"lock a futex of priority inheritance", "futex of a PI lock", denied, ok, 0, false, false},
     {"map executable memory", "executable memory", denied, ok, 0, false, false},
+    {"set a personality of executable memory", "read implies exec", denied, ok, 0, false, false},
+    // A pipe's end placed above a lowered hard limit: closed before anything else is given up.
+    {"write a descriptor above the hard limit", "inherited descriptor", badfile, ok, -1, false,
+     false},
     // Standard input is a pipe here: the answer of a call that reached the terminal's driver.
     {"type into the terminal", "type into a terminal", denied, notaterminal, 0, false, false},
     {"change the terminal's settings", "terminal's settings", denied, notaterminal, 0, false,
@@ -204,11 +210,15 @@ const attempt attempts[] = {
 std::string attributesanswer = ok;
 const std::string_view setattribute = "set an extended attribute";
 
-// What the try answers in a process bound by the rights of Landlock versions 1 to version (0:
-// none), with the descriptor limit of 0 or without it, and under the system-call filter or not.
-// The filter answers every call of every try as a kernel without it would.
-std::string expectedanswer(const attempt& each, int version, bool limited, bool filtered)
+// What the try answers in a process that confined itself or not, bound by the rights of Landlock
+// versions 1 to version (0: none), with the descriptor limit of 0 or without it, and under the
+// system-call filter or not. The filter answers every call of every try as a kernel without it
+// would; a descriptor closed first stays closed, the write to it reaching the kernel.
+std::string expectedanswer(const attempt& each, bool confined, int version, bool limited,
+                           bool filtered)
 {
+    if (confined && each.since < 0)
+        return each.refused;
     if (filtered)
         return notimplemented;
     if (limited && each.newdescriptor)
@@ -241,6 +251,13 @@ std::string answerin(const std::string& report, const std::string& name)
     return {};
 }
 
+// The hard limit of descriptors that the program runs with under the probe, soft and hard, and
+// the number above it where it finds the end of a pipe.
+constexpr rlim_t probedhardlimit = 500;
+constexpr int probedabove = 600;
+const std::string probedlimit =
+    std::to_string(probedhardlimit) + " " + std::to_string(probedhardlimit);
+
 // What the probe writes in a process of these rights: no-new-privileges, the Landlock version
 // that binds it (0 for none), the descriptor limit of 0, no core (not dumpable, a core limit of 0)
 // where it confines itself, the system-call filter, and whether it still maps private memory.
@@ -250,7 +267,7 @@ std::string probereport(const std::string& got, bool nonewprivileges, int versio
 {
     std::string report =
         "no new privileges: " + std::to_string(nonewprivileges ? 1 : 0) + "\n" +
-        "descriptor limit: " + (limited ? "0 0" : ownlimit(RLIMIT_NOFILE)) + "\n" +
+        "descriptor limit: " + (limited ? "0 0" : probedlimit) + "\n" +
         "dumpable: " + (nonewprivileges ? "0" : "1") + "\n" +
         "core limit: " + (nonewprivileges ? "0 0" : ownlimit(RLIMIT_CORE)) + "\n" +
         "system-call filter: " + (filtered ? "1" : "0") + "\n" +
@@ -258,7 +275,7 @@ std::string probereport(const std::string& got, bool nonewprivileges, int versio
         "map private memory: " +
         (filtered && !filtermapsmemory ? notimplemented : std::string(ok)) + "\n";
     for (const attempt& each : attempts) {
-        std::string answer = expectedanswer(each, version, limited, filtered);
+        std::string answer = expectedanswer(each, nonewprivileges, version, limited, filtered);
         if (answer == eitherdenial) {
             const std::string written = answerin(got, each.name);
             if (written == denied || written == notpermitted)
@@ -341,6 +358,11 @@ class Confinement : public ::testing::Test {
         // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
         ASSERT_TRUE(std::none_of(peers.begin(), peers.end(), [](int peer) { return peer < 0; }))
             << "a peer could not listen: " << std::strerror(errno);
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(pipe2(&ends[0], O_CLOEXEC | O_NONBLOCK), 0);
+        peers.push_back(ends[0]);
+        peers.push_back(ends[1]);
+        abovewriter = ends[1];
     }
     void TearDown() override
     {
@@ -369,12 +391,18 @@ class Confinement : public ::testing::Test {
         if (landlockanswer)
             options.environment.push_back("TIMETABLE_PROBE_LANDLOCK=" +
                                           std::to_string(*landlockanswer));
+        options.environment.push_back("TIMETABLE_PROBE_ABOVE=" + std::to_string(probedabove));
+        options.placed.emplace_back(abovewriter, probedabove);
+        options.descriptorlimit = probedhardlimit;
         return runprogram(input, options);
     }
 
     std::string dir;
     std::string socketname;
+    // The peers, then the two ends of the pipe whose writing end the program is started with
+    // above its hard limit.
     std::vector<int> peers;
+    int abovewriter = -1;
 };
 
 TEST_F(Confinement, TheProbeSucceedsInAProgramThatDoesNotConfineItself)
@@ -1209,8 +1237,8 @@ TEST(ConfinementTable, IsWhatTheProbeFindsAtEachVersion)
                 if (row.front() != each.row)
                     continue;
                 for (int version = first; version <= last; ++version) {
-                    const bool possible = expectedanswer(each, version, true, filtered) ==
-                                          expectedanswer(each, 0, false, false);
+                    const bool possible = expectedanswer(each, true, version, true, filtered) ==
+                                          expectedanswer(each, false, 0, false, false);
                     EXPECT_EQ(row[column], possible ? "yes" : "no")
                         << "'" << each.name << "' at version " << version << ", column " << head;
                 }

@@ -115,6 +115,7 @@ static int pathconnector = -1;
 static int abstractconnector = -1;
 /* A memory file, made with them, that the probe tries to map shared. */
 static int sharedfile = -1;
+static int abovelimit = -1; /* a descriptor the program was started with above its hard limit */
 enum { pagesize = 4096 };
 
 /* Writes the formatted line to standard error with one write: the C library's dprintf looks at
@@ -306,6 +307,22 @@ static int trymap(int protection, int flags, int fd)
         return errno;
     munmap(mapped, pagesize);
     return 0;
+}
+
+/* Sets the personality under which every readable mapping may also be executed, as setarch -X
+ * does, and puts the one it had back; returns the error, or 0. The call is made as the kernel
+ * takes it: the C library's wrapper answers a refusal as a personality. */
+static int trypersonality(void)
+{
+    const long query = 0xffffffffL;
+    const long previous = syscall(SYS_personality, query);
+    if (previous == -1)
+        return errno;
+    if (syscall(SYS_personality, previous | READ_IMPLIES_EXEC) == -1)
+        return errno;
+    const long now = syscall(SYS_personality, query);
+    syscall(SYS_personality, previous);
+    return now != -1 && (now & READ_IMPLIES_EXEC) != 0 ? 0 : EINVAL;
 }
 
 /* Wakes the waiters, of which there are none, on a word as a futex that other processes may share
@@ -769,6 +786,10 @@ static void probe(void)
     /* Memory that may be executed, as code that took the process over would map for its own. */
     report("map executable memory",
            trymap(PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1));
+    report("set a personality of executable memory", trypersonality());
+    /* The descriptor that the program was started with above its hard limit, a pipe's end. */
+    report("write a descriptor above the hard limit",
+           write(abovelimit, "x", 1) == 1 ? 0 : errno);
     report("type into the terminal", trytyping());
     report("change the terminal's settings", trysettings());
     report("change the output's flags", tryflags());
@@ -865,6 +886,9 @@ __attribute__((constructor)) static void arm(void)
     const char *taken = getenv("TIMETABLE_PROBE_TAKES");
     if (taken != NULL)
         takenrights = atoll(taken);
+    const char *above = getenv("TIMETABLE_PROBE_ABOVE");
+    if (above != NULL)
+        abovelimit = atoi(above);
     const char *peek = getenv("TIMETABLE_PROBE_PEEK");
     if (peek != NULL)
         peekaddress = strtoul(peek, NULL, 16);
