@@ -28,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "builtins.h"
 #include "console.h"
 #include "messages.h"
 #include "session.h"
@@ -150,7 +151,7 @@ outcome session(std::string_view input, const std::vector<std::size_t>& sizes, c
     if (ftruncate(memory, 0) != 0 || lseek(memory, 0, SEEK_SET) != 0)
         fault("the harness cannot empty its output file");
 
-    resettimetables();
+    restorebuiltins();
     // Most inputs fit in the socket at once; a thread sends the rest of one that does not.
     const std::size_t sent = feed(ends[1], input, sizes, 0, false);
     std::thread feeder;
@@ -173,21 +174,18 @@ outcome session(std::string_view input, const std::vector<std::size_t>& sizes, c
 // by the administrator.
 void checktimetables(bool mayhavechanged)
 {
-    const timetablegrid* grids[] = {&a, &b, &c, &d};
-    for (const timetablegrid* grid : grids)
+    for (const timetablegrid* grid : timetables)
         for (const auto& row : grid->cells)
             for (const cell& text : row)
                 if (std::find(std::begin(text), std::end(text), '\0') == std::end(text))
                     fault("a cell lost its terminator");
     if (mayhavechanged)
         return;
-    timetablegrid now[batchcount];
-    for (int category = 1; category <= batchcount; ++category)
-        now[category - 1] = *timetablefor(category);
-    resettimetables();
-    for (int category = 1; category <= batchcount; ++category)
-        if (std::memcmp(&now[category - 1], timetablefor(category), sizeof now[0]) != 0)
+    for (int category = 1; category <= timetablecount; ++category) {
+        const timetablegrid built = builtin(*builtinentries[category - 1]);
+        if (std::memcmp(&built, timetables[category - 1], sizeof built) != 0)
             fault("a timetable changed without the administrator's sign-in");
+    }
 }
 
 // Checks what a whole session wrote, when the setting was usable and the output took it all.

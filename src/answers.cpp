@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "batches.h"
 #include "clock.h"
 #include "console.h"
 #include "dates.h"
-#include "timetabledata.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "batches.h"
 #include "dates.h"
-#include "timetabledata.h"
 
 // A class of a week: the row of its day, its slot, and its entry without the blanks around it.
 struct lesson {

@@ -3,6 +3,7 @@
 #include "arguments.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <initializer_list>
 #include <iterator>
@@ -15,11 +16,12 @@
 #include <vector>
 
 #include "answers.h"
+#include "batches.h"
 #include "clock.h"
+#include "console.h"
 #include "dates.h"
 #include "messages.h"
 #include "shown.h"
-#include "timetabledata.h"
 
 namespace {
 
@@ -496,7 +498,7 @@ std::optional<request> takeoperand(reading& state, std::span<const std::string_v
 
 std::nullopt_t misuse(std::ostream& err, const std::string& message)
 {
-    err << messages::misuse << message << '\n' << usage() << std::endl;
+    tell(err, std::string(messages::misuse) + message + '\n' + usage());
     return std::nullopt;
 }
 

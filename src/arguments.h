@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "batches.h"
 #include "clock.h"
 #include "dates.h"
-#include "timetabledata.h"
 
 // What the arguments ask the program to write, each answer asked for by one option of the table.
 enum class answer { help, version, week, grid, ics, courses, find, day, next };

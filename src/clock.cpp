@@ -43,7 +43,7 @@ std::optional<clockreading> clockfrom(std::time_t now, bool unreadable, std::ost
     else if (localtime_r(&now, &local) == nullptr || local.tm_year + 1900 > lastyearnumber)
         failure = messages::clocktoolatelocal;
     if (!failure.empty()) {
-        err << failure << std::endl;
+        tell(err, failure);
         return std::nullopt;
     }
     return clockreading{now, date{std::chrono::year(local.tm_year + 1900),
@@ -69,7 +69,7 @@ std::optional<std::time_t> epochstamp(const char* epoch, std::ostream& err)
     const auto limit = static_cast<unsigned long long>(
         std::chrono::duration_cast<std::chrono::seconds>(afterlast.time_since_epoch()).count());
     if (!seconds || *seconds >= limit) {
-        err << messages::badepoch << std::endl;
+        tell(err, messages::badepoch);
         return std::nullopt;
     }
     return static_cast<std::time_t>(*seconds);

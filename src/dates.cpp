@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "timetabledata.h"
+#include "week.h"
 
 using std::chrono::sys_days;
 

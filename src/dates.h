@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "timetabledata.h"
+#include "week.h"
 
 // A day of the Gregorian calendar.
 using date = std::chrono::year_month_day;

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "answers.h"
+#include "batches.h"
 #include "dates.h"
-#include "timetabledata.h"
 
 namespace {
 

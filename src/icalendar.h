@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "batches.h"
 #include "dates.h"
-#include "timetabledata.h"
 
 // Writes one content line, folded into lines of at most 75 octets, each fold a line end and a
 // blank, and ends it with CRLF; a fold never splits the bytes of one UTF-8 character.

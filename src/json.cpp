@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "answers.h"
+#include "batches.h"
 #include "console.h"
 #include "dates.h"
 #include "shown.h"
-#include "timetabledata.h"
 
 namespace {
 

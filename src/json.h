@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "answers.h"
+#include "batches.h"
 #include "dates.h"
-#include "timetabledata.h"
 
 // Returns the text as a JSON string, quoted: a quotation mark, a backslash and each control
 // character escaped, well-formed UTF-8 as it is, and each byte of no well-formed UTF-8 character

@@ -10,6 +10,7 @@
 
 #include "answers.h"
 #include "arguments.h"
+#include "batches.h"
 #include "clock.h"
 #include "confine.h"
 #include "console.h"
@@ -82,7 +83,7 @@ int main(int argc, char* argv[])
         outputstream out(console);
         writewhole(out, made.text());
         if (!out.flush()) {
-            std::cerr << messages::cannotwrite << std::endl;
+            tell(std::cerr, messages::cannotwrite);
             return exitfailed;
         }
         return exitdone;

@@ -3,6 +3,8 @@
 #define TIMETABLE_MESSAGES_H
 
 #include <cstddef>
+#include <ostream>
+#include <string>
 #include <string_view>
 
 // The environment variable that supplies the administrator's access code, and the code's length,
@@ -39,5 +41,16 @@ constexpr std::string_view misuse = TIMETABLE_MESSAGE("");
 #undef TIMETABLE_MESSAGE
 
 } // namespace messages
+
+// Writes the message and a line end on err in one write, so that a message never stands torn
+// among another process's lines on a terminal or a log they share: standard error takes what it
+// is given at once, unbuffered.
+inline void tell(std::ostream& err, std::string_view message)
+{
+    std::string line(message);
+    line += '\n';
+    err.write(line.data(), static_cast<std::streamsize>(line.size()));
+    err.flush();
+}
 
 #endif

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "batches.h"
 #include "console.h"
 #include "fixedtext.h"
 #include "timetabledata.h"
@@ -101,7 +102,7 @@ void subjectwise(int category, inputstream& in, outputstream& out)
         writetext(out, "wrong calling value");
         return;
     }
-    writetext(out, view->answer(key));
+    writetext(out, view->placesof(key));
 }
 
 void edittimetable(int /*category*/, inputstream& in, outputstream& out)

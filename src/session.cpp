@@ -5,8 +5,10 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "batches.h"
 #include "console.h"
 #include "messages.h"
 #include "services.h"
@@ -102,7 +104,7 @@ std::optional<std::string_view> admincode(const char* setting, std::ostream& err
     const std::string_view ADMIN = setting == nullptr ? "" : setting;
     if (ADMIN.empty() || validadmincode(ADMIN))
         return ADMIN;
-    err << messages::badsetting << std::endl;
+    tell(err, messages::badsetting);
     return std::nullopt;
 }
 
@@ -113,11 +115,11 @@ int runtimetable(inputstream& in, outputstream& out, std::ostream& err, std::str
         menuloop(category, in, out);
     // When the output has failed, nothing the user saw can be trusted: that failure is told first.
     if (!out.flush()) {
-        err << messages::cannotwrite << std::endl;
+        tell(err, messages::cannotwrite);
         return exitfailed;
     }
     if (const int error = in.failure(); error != 0) {
-        err << messages::cannotread << std::strerror(error) << std::endl;
+        tell(err, std::string(messages::cannotread) + std::strerror(error));
         return exitfailed;
     }
     return exitdone;

@@ -8,8 +8,6 @@
 #include <string_view>
 
 #include "console.h"
-#include "messages.h"
-#include "timetabledata.h"
 
 // True when the text can serve as the administrator's access code: six lowercase letters a to z.
 bool validadmincode(std::string_view code);

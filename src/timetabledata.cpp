@@ -1,76 +1,44 @@
-// The four batch timetables, the roll-number prefix lists and the full display.
+// The four batch timetables, their views and the full display.
 #include "timetabledata.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <iterator>
-#include <string>
 #include <string_view>
 
 #include "console.h"
 
 // Made at compile time from the built-in entries; no code runs to fill them, and a text too long
 // for its cell stops the compilation.
-constinit timetablegrid a = builtin(slotsa);
-constinit timetablegrid b = builtin(slotsb);
-constinit timetablegrid c = builtin(slotsc);
-constinit timetablegrid d = builtin(slotsd);
+constinit timetablegrid a = builtin(entriesa);
+constinit timetablegrid b = builtin(entriesb);
+constinit timetablegrid c = builtin(entriesc);
+constinit timetablegrid d = builtin(entriesd);
 
 namespace {
+
+// The timetables of categories 1 to 4, in the order of their built-in entries.
+timetablegrid* const grids[] = {&a, &b, &c, &d};
+static_assert(std::size(grids) == timetablecount, "each category's timetable has its entries");
 
 // The views of the timetables as they stand: made at compile time from the built-in entries, and
 // again only for a timetable whose cell has changed.
 constexpr auto builtinviews()
 {
-    std::array<timetableview, batchcount> made{};
-    for (int batch = 0; batch < batchcount; ++batch)
-        made[batch] = viewof(builtin(batches[batch].entries));
+    std::array<timetableview, timetablecount> made{};
+    for (int at = 0; at < timetablecount; ++at)
+        made[at] = viewof(builtin(*builtinentries[at]));
     return made;
 }
-constinit std::array<timetableview, batchcount> views = builtinviews();
-
-// True when the prefix equals one of the batch's prefixes.
-bool placedin(std::string_view prefix, const batchfacts& batch)
-{
-    return std::any_of(batch.prefixes.begin(), batch.prefixes.end(),
-                       [prefix](const rollprefixentry& entry) { return prefix == entry; });
-}
+constinit std::array<timetableview, timetablecount> views = builtinviews();
 
 } // namespace
 
-int categoryfor(const char (&entry)[rollentrylength], std::string_view ADMIN)
-{
-    char rollprefix[prefixlength + 1] = {};
-    std::memcpy(rollprefix, entry, prefixlength);
-    const std::string_view prefix(rollprefix, prefixlength);
-
-    int category = nocategory;
-    for (int batch = 1; batch <= batchcount; ++batch)
-        if (placedin(prefix, batches[batch - 1]))
-            category = batch;
-    if (!ADMIN.empty() && ADMIN.size() <= rollentrylength &&
-        std::string_view(entry, ADMIN.size()) == ADMIN)
-        category = administrator;
-    return category;
-}
-
-const batchfacts* batchfor(int category)
-{
-    if (category < 1 || category > batchcount)
-        return nullptr;
-    return &batches[category - 1];
-}
-
-timetablegrid* timetablefor(int category)
-{
-    const batchfacts* batch = batchfor(category);
-    return batch == nullptr ? nullptr : batch->grid;
-}
-
 const timetableview* viewfor(int category)
 {
-    return batchfor(category) == nullptr ? nullptr : &views[category - 1];
+    if (category < 1 || category > timetablecount)
+        return nullptr;
+    return &views[category - 1];
 }
 
 void fulltimetable(int category, outputstream& out)
@@ -82,18 +50,11 @@ void fulltimetable(int category, outputstream& out)
 void changecell(int category, int day, int slot, std::string_view text)
 {
     static_assert(celltextmax < cellsize, "a stored text leaves room for its terminator");
-    timetablegrid& grid = *batches[category - 1].grid;
+    timetablegrid& grid = *grids[category - 1];
     cell& target = grid.cells[firstdayrow + day][firstslotcolumn + slot];
     std::fill(std::begin(target), std::end(target), '\0');
     std::copy(text.begin(),
               text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), celltextmax)),
               std::begin(target));
     views[category - 1] = viewof(grid);
-}
-
-void resettimetables()
-{
-    for (const batchfacts& batch : batches)
-        *batch.grid = builtin(batch.entries);
-    views = builtinviews();
 }

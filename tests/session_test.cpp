@@ -7,6 +7,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <sys/socket.h>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
@@ -1403,45 +1404,93 @@ std::string firstline(const std::string& text)
 
 // Every message that a run can end with is one that the manual page's DIAGNOSTICS lists: each
 // misuse of the options, a malformed setting or clock, and a failed write or read.
+// A run of each kind of failure: every misuse of the argument cases, a malformed
+// SOURCE_DATE_EPOCH, a time that the local clock skips, a malformed setting, an output that
+// cannot be written and an input that cannot be read. It holds the descriptors it opened.
+struct failureruns {
+    failureruns()
+    {
+        for (const argumentcase& c : argumentcases) {
+            if (c.status == 0)
+                continue;
+            runoptions options;
+            options.arguments = c.arguments;
+            runs.push_back(options);
+        }
+        runoptions epoch;
+        epoch.arguments = {"--ics", "D1"};
+        epoch.environment = {"SOURCE_DATE_EPOCH=abc"};
+        runs.push_back(epoch);
+        runoptions gap;
+        gap.arguments = {"--next", "D1", "--at", "2027-03-08T15:30"};
+        gap.environment = {"TZ=XST5XDT,M3.2.1/15,M11.1.1/10:45"};
+        runs.push_back(gap);
+        runoptions setting;
+        setting.admin = "ABC";
+        runs.push_back(setting);
+        runoptions full;
+        full.stdoutfd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        runs.push_back(full);
+        runoptions folder;
+        folder.stdinfd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        runs.push_back(folder);
+        opened = {full.stdoutfd, folder.stdinfd};
+    }
+    ~failureruns()
+    {
+        for (const int fd : opened)
+            if (fd >= 0)
+                close(fd);
+    }
+    failureruns(const failureruns&) = delete;
+    failureruns& operator=(const failureruns&) = delete;
+
+    [[nodiscard]] bool ready() const
+    {
+        return std::none_of(opened.begin(), opened.end(), [](int fd) { return fd < 0; });
+    }
+
+    std::vector<runoptions> runs;
+    std::vector<int> opened;
+};
+
+const std::string failureinput = "14D11xxxx\n1\n8\n";
+
 TEST(Diagnostics, EveryMessageIsInTheManualPage)
 {
     const std::vector<std::regex> patterns = manpage::diagnostics(MANPAGE);
     ASSERT_FALSE(patterns.empty()) << "no DIAGNOSTICS in " << MANPAGE;
-    std::vector<runoptions> runs;
-    for (const argumentcase& c : argumentcases) {
-        if (c.status == 0)
-            continue;
-        runoptions options;
-        options.arguments = c.arguments;
-        runs.push_back(options);
-    }
-    runoptions epoch;
-    epoch.arguments = {"--ics", "D1"};
-    epoch.environment = {"SOURCE_DATE_EPOCH=abc"};
-    runs.push_back(epoch);
-    runoptions gap;
-    gap.arguments = {"--next", "D1", "--at", "2027-03-08T15:30"};
-    gap.environment = {"TZ=XST5XDT,M3.2.1/15,M11.1.1/10:45"};
-    runs.push_back(gap);
-    runoptions setting;
-    setting.admin = "ABC";
-    runs.push_back(setting);
-    runoptions full;
-    full.stdoutfd = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full.stdoutfd, 0);
-    runs.push_back(full);
-    runoptions folder;
-    folder.stdinfd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder.stdinfd, 0);
-    runs.push_back(folder);
-    for (const runoptions& options : runs) {
-        const runresult got = runprogram("14D11xxxx\n1\n8\n", options);
+    const failureruns failures;
+    ASSERT_TRUE(failures.ready());
+    for (const runoptions& options : failures.runs) {
+        const runresult got = runprogram(failureinput, options);
         const std::string message = firstline(got.err);
         EXPECT_NE(got.status, 0) << message;
         EXPECT_TRUE(manpage::listed(patterns, message)) << "not in DIAGNOSTICS: " << message;
     }
-    close(full.stdoutfd);
-    close(folder.stdinfd);
+}
+
+// Each message reaches standard error in one write, so that no other process's line can stand
+// inside it: standard error is a socket of packets here, one packet a write.
+TEST(Diagnostics, EveryMessageIsOneWrite)
+{
+    const failureruns failures;
+    ASSERT_TRUE(failures.ready());
+    for (runoptions options : failures.runs) {
+        const runresult whole = runprogram(failureinput, options);
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, &ends[0]), 0);
+        options.placed.emplace_back(ends[1], STDERR_FILENO);
+        const runresult got = runprogram(failureinput, options);
+        close(ends[1]);
+        std::vector<std::string> writes;
+        char packet[1 << 16];
+        for (ssize_t size = 0; (size = recv(ends[0], &packet[0], sizeof packet, MSG_DONTWAIT)) > 0;)
+            writes.emplace_back(&packet[0], static_cast<std::size_t>(size));
+        close(ends[0]);
+        EXPECT_EQ(got.status, whole.status) << whole.err;
+        EXPECT_EQ(writes, std::vector<std::string>{whole.err});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, Arguments, ::testing::ValuesIn(argumentcases));

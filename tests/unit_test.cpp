@@ -34,6 +34,8 @@ using namespace std::string_literals;
 
 #include "answers.h"
 #include "arguments.h"
+#include "batches.h"
+#include "builtins.h"
 #include "clock.h"
 #include "confine.h"
 #include "console.h"
@@ -813,7 +815,7 @@ TEST(JsonAnswers, WriteTheEntriesOfTheWeekTheyAreGiven)
                                  NOCLASSES,
                                  NOCLASSES,
                                  NOCLASSES};
-    const batchfacts batch{"D9", "9", "", coursesd1d3, {}, week, nullptr};
+    const batchfacts batch{"D9", "9", "", coursesd1d3, {}, week};
     const std::string lesson =
         R"({"weekday":"Monday","start":"10:30","end":"11:30","entry":"Q\"B\\"})";
     std::ostringstream found;
@@ -987,11 +989,11 @@ class Services : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        resettimetables();
+        restorebuiltins();
     }
     void TearDown() override
     {
-        resettimetables();
+        restorebuiltins();
     }
 };
 
@@ -1017,10 +1019,10 @@ TEST_F(Services, TheAdministratorsEditChangesTheChosenTimetable)
                                 expected::weekend;
     EXPECT_EQ(out.str(),
               expected::batchmenu + expected::codetable + expected::changeprompt + changed);
-    resettimetables();
+    restorebuiltins();
     textoutput again;
     fulltimetable(2, again);
-    EXPECT_EQ(again.str(), expected::tableb) << "a reset brings the built-in contents back";
+    EXPECT_EQ(again.str(), expected::tableb) << "putting the cells back shows the built-in ones";
 }
 
 // Edits that store a text, and the search that must then find it; the second text begins with a
@@ -1060,7 +1062,7 @@ TEST_F(Services, TheSearchAnswersEachCharacterWithTheCellsThatBeginWithIt)
     for (const storedtext& each : storedtexts)
         store(each);
     for (int category = 1; category <= batchcount; ++category) {
-        const timetablegrid& grid = *timetablefor(category);
+        const timetablegrid& grid = *timetables[category - 1];
         for (int code = CHAR_MIN; code <= CHAR_MAX; ++code) {
             const auto ch = static_cast<char>(code);
             std::string places;
@@ -1068,7 +1070,7 @@ TEST_F(Services, TheSearchAnswersEachCharacterWithTheCellsThatBeginWithIt)
                 for (int column = 0; column < columncount; ++column)
                     if (row[column][0] == ch)
                         places += std::string(row[0]) + "\t" + std::string(grid.cells[0][column]);
-            EXPECT_EQ(viewfor(category)->answer(ch), places) << category << " " << code;
+            EXPECT_EQ(viewfor(category)->placesof(ch), places) << category << " " << code;
         }
     }
 }
@@ -1092,7 +1094,7 @@ TEST_F(Services, PuttingTheTimetablesBackRestoresAllFour)
         textoutput ignored;
         edittimetable(administrator, in, ignored);
     }
-    resettimetables();
+    restorebuiltins();
     expectbuiltin();
 }
 

@@ -2,7 +2,7 @@
 // only while the line names the batch.
 #include <string_view>
 
-#include "timetabledata.h"
+#include "batches.h"
 
 namespace {
 

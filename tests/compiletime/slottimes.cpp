@@ -2,7 +2,7 @@
 // EDIT, with SECOND a second slot after it from SECONDSTART to SECONDEND written SECONDTEXT,
 // checked as the built-in slots are. It must build only while the texts write the times and the
 // slots run in order without overlapping.
-#include "timetabledata.h"
+#include "week.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A day table whose second row is the weekday SECOND, and which, with SHORT, lacks Sunday, checked
 // as the built-in one is. It must build only while its rows are the seven weekdays, each once, from
 // Monday.
-#include "timetabledata.h"
+#include "week.h"
 
 namespace {
 
