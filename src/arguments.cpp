@@ -3,7 +3,6 @@
 #include "arguments.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <initializer_list>
 #include <iterator>
@@ -16,9 +15,6 @@
 #include <vector>
 
 #include "answers.h"
-#include "batches.h"
-#include "clock.h"
-#include "console.h"
 #include "dates.h"
 #include "messages.h"
 #include "shown.h"
@@ -303,19 +299,16 @@ std::string withvalue(const optionfacts& option, bool withoperand = true)
     return text;
 }
 
-// Takes a count from fewest to most, the option's value, into the place given; false after a
-// misuse, which it tells on err.
-bool takecount(const optionfacts& option, std::string_view value, int fewest, int most, int& into,
-               std::ostream& err)
+// Puts the value that a check took into the place given; false after a misuse, which it tells on
+// err.
+template <typename value, typename place>
+bool take(checked<value> check, place& into, std::ostream& err)
 {
-    const std::optional<int> count = parsecount(value, fewest, most);
-    if (!count) {
-        misuse(err, std::string(option.name) + " takes a whole number from " +
-                        std::to_string(fewest) + " to " + std::to_string(most) + ", not " +
-                        quoted(value));
+    if (!check.taken) {
+        misuse(err, check.misuse);
         return false;
     }
-    into = *count;
+    into = *check.taken;
     return true;
 }
 
@@ -323,37 +316,16 @@ bool takecount(const optionfacts& option, std::string_view value, int fewest, in
 bool takevalue(const optionfacts& option, std::string_view value, request& asked, std::ostream& err)
 {
     switch (option.reads) {
-    case valuekind::batch: {
+    case valuekind::batch:
         asked.what = option.of.first();
-        const std::optional<int> category = batchnamed(value);
-        if (!category) {
-            misuse(err, "no batch for " + quoted(value));
-            return false;
-        }
-        asked.category = *category;
-        return true;
-    }
-    case valuekind::start:
-    case valuekind::firstday: {
-        std::optional<date>& taken = option.reads == valuekind::start ? asked.from : asked.day;
-        taken = parsedate(value);
-        if (!taken)
-            misuse(err, std::string(option.name) + " takes a date YYYY-MM-DD from " +
-                            std::to_string(static_cast<int>(firstyear)) + " to " +
-                            std::to_string(static_cast<int>(lastyear)) + ", not " + quoted(value));
-        return taken.has_value();
-    }
-    case valuekind::minute:
-        asked.at = parselocalminute(value);
-        if (!asked.at)
-            misuse(err, std::string(option.name) + " takes a time YYYY-MM-DDTHH:MM from " +
-                            std::to_string(static_cast<int>(firstclockyear)) + " to " +
-                            std::to_string(static_cast<int>(lastyear)) + ", not " + quoted(value));
-        return asked.at.has_value();
+        return take(checkbatch(value), asked.category, err);
+    case valuekind::start: return take(checkdate(option.name, value), asked.from, err);
+    case valuekind::firstday: return take(checkdate(option.name, value), asked.day, err);
+    case valuekind::minute: return take(checkminute(option.name, value), asked.at, err);
     case valuekind::daycount:
-        return takecount(option, value, fewestdays, mostdays, asked.days, err);
+        return take(checkcount(option.name, value, fewestdays, mostdays), asked.days, err);
     case valuekind::weeks:
-        return takecount(option, value, fewestweeks, mostweeks, asked.weeks, err);
+        return take(checkcount(option.name, value, fewestweeks, mostweeks), asked.weeks, err);
     case valuekind::flag: asked.json = true; break;
     case valuekind::none: break;
     }
@@ -544,36 +516,6 @@ std::string help()
         text += withvalue(option) + " " + line;
     }
     return text + withnumbers(helpclosing);
-}
-
-std::optional<int> batchnamed(std::string_view name)
-{
-    for (int batch = 1; batch <= batchcount; ++batch) {
-        const std::string_view known = batches[batch - 1].name;
-        const bool same =
-            name.size() == known.size() &&
-            std::equal(name.begin(), name.end(), known.begin(), [](char typed, char letter) {
-                return std::toupper(static_cast<unsigned char>(typed)) == letter;
-            });
-        if (same)
-            return batch;
-    }
-    // The sign-in reads the nine characters that follow any blanks, each of them.
-    char entry[rollentrylength];
-    std::size_t taken = 0;
-    for (const char ch : name) {
-        if (iswhite(ch))
-            continue;
-        if (taken == rollentrylength)
-            return std::nullopt;
-        entry[taken++] = ch;
-    }
-    if (taken != rollentrylength)
-        return std::nullopt;
-    const int category = categoryfor(entry, "");
-    if (batchfor(category) == nullptr)
-        return std::nullopt;
-    return category;
 }
 
 bool endsoptionsalone(const std::vector<std::string_view>& arguments)

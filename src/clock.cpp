@@ -1,5 +1,5 @@
-// The clock as the options need it, the instants of local times from the time zone's own answers,
-// and what a request needs of them, settled before its answer is made.
+// The clock as the options need it, and the instants of local times from the time zone's own
+// answers.
 #include "clock.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "arguments.h"
 #include "dates.h"
 #include "messages.h"
 
@@ -167,89 +166,4 @@ std::optional<std::time_t> firstinstantfrom(const localminute& minute)
             low = middle;
     }
     return high;
-}
-
-namespace {
-
-// True when the request needs the clock: an export's start, or its stamp where SOURCE_DATE_EPOCH
-// is not set, or today or now where no date or time stands for them.
-bool needsclock(const request& asked, bool epochset)
-{
-    switch (asked.what) {
-    case answer::help:
-    case answer::version:
-    case answer::week:
-    case answer::grid:
-    case answer::courses:
-    case answer::find: return false;
-    case answer::ics: return !asked.from || !epochset;
-    case answer::day: return !asked.day;
-    case answer::next: return !asked.at;
-    }
-    return false;
-}
-
-// Puts into the request what the clock reading stands for where nothing given does, and the
-// instant that --at names; checks the request's dates. False after a misuse, which it tells on err.
-bool settledates(request& asked, const std::optional<clockreading>& clock, std::ostream& err)
-{
-    if (clock) {
-        if (!asked.from)
-            asked.from = clock->today;
-        if (!asked.day)
-            asked.day = clock->today;
-        asked.moment = clock;
-    }
-    if (asked.at) {
-        // The time zone is read now, while the program may still open its file.
-        tzset();
-        const std::vector<std::time_t> instants = instantsof(*asked.at);
-        if (instants.empty()) {
-            misuse(err, "--at " + minutetext(*asked.at) +
-                            " is a time that the local clock does not show");
-            return false;
-        }
-        asked.moment = clockreading{instants.front(), asked.at->day};
-    }
-    if (asked.what == answer::day) {
-        // A span of one day may start on the last day of the last year, past which no date given
-        // or read from the clock falls: only a span of two days or more is refused.
-        const date lastfrom = lastspanstart(asked.days);
-        if (*asked.day > lastfrom) {
-            misuse(err, "a span of " + std::to_string(asked.days) + " days starts on " +
-                            datetext(lastfrom) + " at the latest, not " + datetext(*asked.day));
-            return false;
-        }
-    }
-    if (asked.what != answer::ics)
-        return true;
-    const date latest = lateststart(asked.weeks);
-    if (*asked.from > latest) {
-        misuse(err, "an export of " + std::to_string(asked.weeks) +
-                        (asked.weeks == 1 ? " week" : " weeks") + " starts on " + datetext(latest) +
-                        " at the latest, not " + datetext(*asked.from));
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-std::optional<int> settletimes(request& asked, std::ostream& err)
-{
-    const char* const epoch = asked.what == answer::ics ? std::getenv(epochname) : nullptr;
-    std::optional<clockreading> clock;
-    if (needsclock(asked, epoch != nullptr)) {
-        clock = readclock(err);
-        if (!clock)
-            return exitfailed;
-    }
-    if (asked.what == answer::ics) {
-        asked.stamp = epoch != nullptr ? epochstamp(epoch, err) : clock->now;
-        if (!asked.stamp)
-            return exitmisuse;
-    }
-    if (!settledates(asked, clock, err))
-        return exitmisuse;
-    return std::nullopt;
 }

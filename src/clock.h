@@ -1,6 +1,5 @@
 // The clock as the options need it: the current time, checked to fall within the program's years,
-// its local date, an export's stamp, the instants at which the local clock shows a minute, and
-// what a request needs of them.
+// its local date, an export's stamp, and the instants at which the local clock shows a minute.
 #ifndef TIMETABLE_CLOCK_H
 #define TIMETABLE_CLOCK_H
 
@@ -45,16 +44,5 @@ std::vector<std::time_t> instantsof(const localminute& minute);
 // Returns the first instant at which the local clock shows the minute or a later one: the instant
 // of the jump, for a minute in a gap; nothing where the zone shows none near it.
 std::optional<std::time_t> firstinstantfrom(const localminute& minute);
-
-struct request;
-
-// Puts into the request what the clock and the time zone stand for where nothing given does. The
-// clock is read only where the request needs it: an export's start, or its stamp where
-// SOURCE_DATE_EPOCH is not set; --day's date; --next's now. An export's stamp is
-// SOURCE_DATE_EPOCH's where it is set, and --at's minute becomes the first instant that shows it.
-// Checks that an export's last occurrence and a span of days fall within the last year and that
-// --at is a time that the local clock shows. Returns the exit status of a failure, told on err, or
-// nothing.
-std::optional<int> settletimes(request& asked, std::ostream& err);
 
 #endif

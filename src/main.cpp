@@ -11,12 +11,12 @@
 #include "answers.h"
 #include "arguments.h"
 #include "batches.h"
-#include "clock.h"
 #include "confine.h"
 #include "console.h"
 #include "icalendar.h"
 #include "json.h"
 #include "messages.h"
+#include "request.h"
 #include "session.h"
 #include "timetabledata.h"
 
@@ -71,8 +71,11 @@ int main(int argc, char* argv[])
             return exitmisuse;
         // The clock and the time zone are read first, while the program may still open files, and
         // the answer is made before the confinement, which leaves it only its writing.
-        if (const std::optional<int> failure = settletimes(*asked, std::cerr))
-            return *failure;
+        if (const std::optional<unsettled> failure = settletimes(*asked, std::cerr)) {
+            if (!failure->misuse.empty())
+                misuse(std::cerr, failure->misuse);
+            return failure->status;
+        }
         memoryoutput made;
         outputstream madeout(made);
         writeanswer(*asked, madeout);

@@ -45,6 +45,7 @@ using namespace std::string_literals;
 #include "icalendar.h"
 #include "json.h"
 #include "manpage.h"
+#include "request.h"
 #include "services.h"
 #include "session.h"
 #include "shown.h"

@@ -1,0 +1,166 @@
+// A request's values as they are given, each checked, and what the clock and the time zone
+// settle of the rest before its answer is made.
+#include "request.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "batches.h"
+#include "clock.h"
+#include "console.h"
+#include "dates.h"
+#include "messages.h"
+#include "shown.h"
+
+std::optional<int> batchnamed(std::string_view name)
+{
+    for (int batch = 1; batch <= batchcount; ++batch) {
+        const std::string_view known = batches[batch - 1].name;
+        const bool same =
+            name.size() == known.size() &&
+            std::equal(name.begin(), name.end(), known.begin(), [](char typed, char letter) {
+                return std::toupper(static_cast<unsigned char>(typed)) == letter;
+            });
+        if (same)
+            return batch;
+    }
+    // The sign-in reads the nine characters that follow any blanks, each of them.
+    char entry[rollentrylength];
+    std::size_t taken = 0;
+    for (const char ch : name) {
+        if (iswhite(ch))
+            continue;
+        if (taken == rollentrylength)
+            return std::nullopt;
+        entry[taken++] = ch;
+    }
+    if (taken != rollentrylength)
+        return std::nullopt;
+    const int category = categoryfor(entry, "");
+    if (batchfor(category) == nullptr)
+        return std::nullopt;
+    return category;
+}
+
+checked<int> checkbatch(std::string_view value)
+{
+    if (const std::optional<int> category = batchnamed(value))
+        return {category, ""};
+    return {std::nullopt, "no batch for " + quoted(value)};
+}
+
+checked<date> checkdate(std::string_view option, std::string_view value)
+{
+    if (const std::optional<date> day = parsedate(value))
+        return {day, ""};
+    return {std::nullopt, std::string(option) + " takes a date YYYY-MM-DD from " +
+                              std::to_string(static_cast<int>(firstyear)) + " to " +
+                              std::to_string(static_cast<int>(lastyear)) + ", not " +
+                              quoted(value)};
+}
+
+checked<localminute> checkminute(std::string_view option, std::string_view value)
+{
+    if (const std::optional<localminute> minute = parselocalminute(value))
+        return {minute, ""};
+    return {std::nullopt, std::string(option) + " takes a time YYYY-MM-DDTHH:MM from " +
+                              std::to_string(static_cast<int>(firstclockyear)) + " to " +
+                              std::to_string(static_cast<int>(lastyear)) + ", not " +
+                              quoted(value)};
+}
+
+checked<int> checkcount(std::string_view option, std::string_view value, int fewest, int most)
+{
+    if (const std::optional<int> count = parsecount(value, fewest, most))
+        return {count, ""};
+    return {std::nullopt, std::string(option) + " takes a whole number from " +
+                              std::to_string(fewest) + " to " + std::to_string(most) + ", not " +
+                              quoted(value)};
+}
+
+namespace {
+
+// True when the request needs the clock: an export's start, or its stamp where SOURCE_DATE_EPOCH
+// is not set, or today or now where no date or time stands for them.
+bool needsclock(const request& asked, bool epochset)
+{
+    switch (asked.what) {
+    case answer::help:
+    case answer::version:
+    case answer::week:
+    case answer::grid:
+    case answer::courses:
+    case answer::find: return false;
+    case answer::ics: return !asked.from || !epochset;
+    case answer::day: return !asked.day;
+    case answer::next: return !asked.at;
+    }
+    return false;
+}
+
+// Puts into the request what the clock reading stands for where nothing given does, and the
+// instant that --at names; checks the request's dates. Returns the text of a misuse, or nothing.
+std::string settledates(request& asked, const std::optional<clockreading>& clock)
+{
+    if (clock) {
+        if (!asked.from)
+            asked.from = clock->today;
+        if (!asked.day)
+            asked.day = clock->today;
+        asked.moment = clock;
+    }
+    if (asked.at) {
+        // The time zone is read now, while the program may still open its file.
+        tzset();
+        const std::vector<std::time_t> instants = instantsof(*asked.at);
+        if (instants.empty()) {
+            return "--at " + minutetext(*asked.at) +
+                   " is a time that the local clock does not show";
+        }
+        asked.moment = clockreading{instants.front(), asked.at->day};
+    }
+    if (asked.what == answer::day) {
+        // A span of one day may start on the last day of the last year, past which no date given
+        // or read from the clock falls: only a span of two days or more is refused.
+        const date lastfrom = lastspanstart(asked.days);
+        if (*asked.day > lastfrom) {
+            return "a span of " + std::to_string(asked.days) + " days starts on " +
+                   datetext(lastfrom) + " at the latest, not " + datetext(*asked.day);
+        }
+    }
+    if (asked.what != answer::ics)
+        return {};
+    const date latest = lateststart(asked.weeks);
+    if (*asked.from > latest)
+        return "an export of " + std::to_string(asked.weeks) +
+               (asked.weeks == 1 ? " week" : " weeks") + " starts on " + datetext(latest) +
+               " at the latest, not " + datetext(*asked.from);
+    return {};
+}
+
+} // namespace
+
+std::optional<unsettled> settletimes(request& asked, std::ostream& err)
+{
+    const char* const epoch = asked.what == answer::ics ? std::getenv(epochname) : nullptr;
+    std::optional<clockreading> clock;
+    if (needsclock(asked, epoch != nullptr)) {
+        clock = readclock(err);
+        if (!clock)
+            return unsettled{exitfailed, ""};
+    }
+    if (asked.what == answer::ics) {
+        asked.stamp = epoch != nullptr ? epochstamp(epoch, err) : clock->now;
+        if (!asked.stamp)
+            return unsettled{exitmisuse, ""};
+    }
+    if (std::string misuse = settledates(asked, clock); !misuse.empty())
+        return unsettled{exitmisuse, std::move(misuse)};
+    return std::nullopt;
+}
