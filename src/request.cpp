@@ -3,6 +3,7 @@
 #include "request.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -55,24 +56,32 @@ checked<int> checkbatch(std::string_view value)
     return {std::nullopt, "no batch for " + quoted(value)};
 }
 
+namespace {
+
+// Returns the misuse of an option whose value is not of the form named, in the years from first to
+// the last.
+std::string notwithin(std::string_view option, std::string_view form, std::chrono::year first,
+                      std::string_view value)
+{
+    return std::string(option) + " takes " + std::string(form) + " from " +
+           std::to_string(static_cast<int>(first)) + " to " +
+           std::to_string(static_cast<int>(lastyear)) + ", not " + quoted(value);
+}
+
+} // namespace
+
 checked<date> checkdate(std::string_view option, std::string_view value)
 {
     if (const std::optional<date> day = parsedate(value))
         return {day, ""};
-    return {std::nullopt, std::string(option) + " takes a date YYYY-MM-DD from " +
-                              std::to_string(static_cast<int>(firstyear)) + " to " +
-                              std::to_string(static_cast<int>(lastyear)) + ", not " +
-                              quoted(value)};
+    return {std::nullopt, notwithin(option, "a date YYYY-MM-DD", firstyear, value)};
 }
 
 checked<localminute> checkminute(std::string_view option, std::string_view value)
 {
     if (const std::optional<localminute> minute = parselocalminute(value))
         return {minute, ""};
-    return {std::nullopt, std::string(option) + " takes a time YYYY-MM-DDTHH:MM from " +
-                              std::to_string(static_cast<int>(firstclockyear)) + " to " +
-                              std::to_string(static_cast<int>(lastyear)) + ", not " +
-                              quoted(value)};
+    return {std::nullopt, notwithin(option, "a time YYYY-MM-DDTHH:MM", firstclockyear, value)};
 }
 
 checked<int> checkcount(std::string_view option, std::string_view value, int fewest, int most)
