@@ -427,6 +427,8 @@ filtercode allowlist(pid_t self)
         statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
 #ifdef TIMETABLE_FILTER_X32_BIT
         // x32 calls share the architecture value of x86-64 and set this bit of the call's number.
+        // The search below would refuse them too, since no allowed number has the bit; this says
+        // so first, whatever numbers the list comes to hold.
         jump(BPF_JGE, TIMETABLE_FILTER_X32_BIT, 0, 1),
         refuse,
 #endif

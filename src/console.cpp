@@ -77,7 +77,7 @@ bool waitedforready(int fd, bool forwriting)
 }
 
 // What a read answers on a stream that a read has ended: failed when a read of the console failed.
-readresult over(const inputstream& in)
+readresult answerafterend(const inputstream& in)
 {
     return in.bad() ? readresult::failed : readresult::ended;
 }
@@ -89,7 +89,7 @@ readresult markended(inputstream& in)
     in.setstate(std::ios::eofbit | std::ios::failbit);
     if (in.failure() != 0)
         in.setstate(std::ios::badbit);
-    return over(in);
+    return answerafterend(in);
 }
 
 // Skips white space and returns the first other character, not taken, or eof. Every read of a
@@ -113,7 +113,7 @@ template <typename keeper>
 readresult takeline(inputstream& in, const keeper& kept)
 {
     if (!in)
-        return over(in);
+        return answerafterend(in);
     inputbuffer& buffer = in.buffer();
     for (std::string_view now = held(in, buffer); !now.empty(); now = held(in, buffer)) {
         const std::size_t end = now.find('\n');
@@ -309,7 +309,7 @@ void writeline(std::ostream& out, std::string_view text)
 readresult readtokenchar(inputstream& in, char& ch)
 {
     if (!in)
-        return over(in);
+        return answerafterend(in);
     inputbuffer& buffer = in.buffer();
     const int next = skipwhite(in, buffer);
     if (next == traits::eof())
@@ -323,7 +323,7 @@ readresult readchoice(inputstream& in, std::optional<int>& number)
 {
     number.reset();
     if (!in)
-        return over(in);
+        return answerafterend(in);
     inputbuffer& buffer = in.buffer();
     int ch = skipwhite(in, buffer);
     const bool negative = ch == '-';

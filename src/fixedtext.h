@@ -9,11 +9,11 @@
 #include <numeric>
 #include <string_view>
 
-// The bytes past the size are left as they are: a text gathered at run time costs only what it
-// holds. A table made at compile time starts from a value-initialized one, all zero.
+// Every byte starts zero, past the size too, so that a text made at compile time and one made
+// again at run time (a timetable's view after an edit) hold the same bytes.
 template <std::size_t capacity>
-struct fixedtext { // NOLINT(cppcoreguidelines-pro-type-member-init): bytes, as said above
-    char bytes[capacity];
+struct fixedtext {
+    char bytes[capacity] = {};
     std::size_t size = 0;
 
     // Appends the text. More than the capacity leaves a constant evaluation no constant, and so

@@ -16,8 +16,9 @@
 
 namespace {
 
-// The dialogue's texts, each line with its line end, so that each is written from where it lies;
-// the menu's with where each line ends, so that none is searched for.
+// The dialogue's texts, each written from where it lies with the line ends it holds (the title
+// has none: the prompt's text ends its line); the menu's with where each line ends, so that none
+// is searched for.
 constexpr std::string_view title = "-------------- TIMETABLE--------------";
 constexpr std::string_view rollprompt = " \n\n  ----------- Enter your Roll number --------\n";
 
@@ -65,6 +66,8 @@ void menuloop(int category, inputstream& in, outputstream& out)
 {
     writelines(out, banner);
     bool running = true;
+    // A failed output ends the loop at once: the choices still buffered would write nothing. The
+    // console would stop it too, at the first read that has to wait.
     while (running && in && out) {
         writelines(out, choiceprompt);
         std::optional<int> choice;
