@@ -12,7 +12,6 @@
 
 #include "batches.h"
 #include "clock.h"
-#include "console.h"
 #include "dates.h"
 
 namespace {

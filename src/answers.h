@@ -14,6 +14,13 @@
 #include "batches.h"
 #include "dates.h"
 
+// Writes the text and a line end on the stream of an answer.
+inline void writeline(std::ostream& out, std::string_view text = {})
+{
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.put('\n');
+}
+
 // A class of a week: the row of its day, its slot, and its entry without the blanks around it.
 struct lesson {
     int day = 0;

@@ -1,47 +1,14 @@
 // Reads and writes of the console, shared by the sign-in, the menu loop and the services.
 #include "console.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <ostream>
 #include <poll.h>
 #include <sys/select.h>
 #include <unistd.h>
 
 namespace {
-
-using traits = std::istream::traits_type;
-
-// Reads more into the buffer, which holds no character that a read has not taken, and returns
-// what it holds then: the read may have to wait, so the tied output is flushed first, and nothing
-// more is read once that output has failed. Empty at the end of the input, after a failed read and
-// after a failed flush. It is kept out of line, so that the reads' common path, which finds
-// characters held, is inlined.
-[[gnu::noinline]] std::string_view refill(inputstream& in, inputbuffer& buffer)
-{
-    std::ostream* tied = in.tie();
-    if (tied != nullptr && !tied->flush())
-        return {};
-    buffer.sgetc();
-    return buffer.held();
-}
-
-// Returns the characters that the buffer holds and no read has taken, reading more when there are
-// none. Each read looks the buffer up once and hands it on.
-std::string_view held(inputstream& in, inputbuffer& buffer)
-{
-    const std::string_view now = buffer.held();
-    return now.empty() ? refill(in, buffer) : now;
-}
-
-// Returns the next character without taking it, or eof.
-int peekchar(inputstream& in, inputbuffer& buffer)
-{
-    const std::string_view now = held(in, buffer);
-    return now.empty() ? traits::eof() : traits::to_int_type(now.front());
-}
 
 // Waits until fd is ready to be read, or written when forwriting; answers as select and poll do.
 // It uses select for the descriptors that fit its set, because poll refuses to run (EINVAL) once
@@ -76,101 +43,9 @@ bool waitedforready(int fd, bool forwriting)
     return waited >= 0;
 }
 
-// What a read answers on a stream that a read has ended: failed when a read of the console failed.
-readresult answerafterend(const inputstream& in)
-{
-    return in.bad() ? readresult::failed : readresult::ended;
-}
-
-// Marks the session over because a read ran into the end of the input, or into a failed read of
-// the console, and says which.
-readresult markended(inputstream& in)
-{
-    in.setstate(std::ios::eofbit | std::ios::failbit);
-    if (in.failure() != 0)
-        in.setstate(std::ios::badbit);
-    return answerafterend(in);
-}
-
-// Skips white space and returns the first other character, not taken, or eof. Every read of a
-// token starts with it, and it is inlined into each.
-[[gnu::always_inline]] inline int skipwhite(inputstream& in, inputbuffer& buffer)
-{
-    for (std::string_view now = held(in, buffer); !now.empty(); now = held(in, buffer)) {
-        std::size_t white = 0;
-        while (white < now.size() && iswhite(now[white]))
-            ++white;
-        buffer.take(white);
-        if (white < now.size())
-            return traits::to_int_type(now[white]);
-    }
-    return traits::eof();
-}
-
-// Takes the rest of the current line, its line end included, handing each part of it before the
-// line end to kept as it lies in the buffer.
-template <typename keeper>
-readresult takeline(inputstream& in, const keeper& kept)
-{
-    if (!in)
-        return answerafterend(in);
-    inputbuffer& buffer = in.buffer();
-    for (std::string_view now = held(in, buffer); !now.empty(); now = held(in, buffer)) {
-        const std::size_t end = now.find('\n');
-        kept(now.substr(0, end));
-        if (end != std::string_view::npos) {
-            buffer.take(end + 1);
-            return readresult::got;
-        }
-        buffer.take(now.size());
-    }
-    return markended(in);
-}
-
-} // namespace
-
-bool iswhite(int ch)
-{
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
-consoleinput::consoleinput(int fd_) : fd(fd_)
-{
-    setg(block, block, block);
-}
-
-consoleinput::int_type consoleinput::underflow()
-{
-    ssize_t got = 0;
-    do
-        got = read(fd, block, sizeof block);
-    while (got < 0 && (errno == EINTR || waitedforready(fd, false)));
-    if (got < 0)
-        error = errno;
-    if (got <= 0)
-        return traits::eof();
-    setg(block, block, &block[got]);
-    return traits::to_int_type(block[0]);
-}
-
-int consoleinput::failure() const
-{
-    return error;
-}
-
-consoleoutput::consoleoutput(int fd_) : fd(fd_)
-{
-    setp(block, &block[sizeof block]);
-}
-
-consoleoutput::~consoleoutput()
-{
-    drain();
-}
-
 // Writes the bytes to the descriptor, waiting while it would block and going on after a partial
 // write; false when the descriptor took not all of them.
-bool consoleoutput::writeall(std::string_view bytes) const
+bool writeall(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t put = write(fd, bytes.data(), bytes.size());
@@ -183,156 +58,225 @@ bool consoleoutput::writeall(std::string_view bytes) const
     return true;
 }
 
-// Writes out what the block holds, and empties it; false when the descriptor took not all of it.
-bool consoleoutput::drain()
+// Returns the next character without taking it, or -1 at the end of the input.
+int peekchar(consolereader& in)
 {
-    const bool whole = writeall({pbase(), static_cast<std::size_t>(pptr() - pbase())});
-    setp(block, &block[sizeof block]);
-    return whole;
+    const std::string_view now = in.held();
+    return now.empty() ? -1 : static_cast<unsigned char>(now.front());
 }
 
-// Copies the text into the block, writing the block out each time it fills, and answers how much
-// of the text the block took: all of it, or what it held when such a write failed.
-std::size_t consoleoutput::keep(std::string_view text)
+// Skips white space and returns the first other character, not taken, or -1 at the end of the
+// input. Every read of a token starts with it, and it is inlined into each.
+[[gnu::always_inline]] inline int skipwhite(consolereader& in)
 {
-    std::size_t kept = 0;
-    for (auto room = static_cast<std::size_t>(epptr() - pptr()); text.size() - kept > room;
-         room = sizeof block) {
-        std::memcpy(pptr(), &text[kept], room);
-        pbump(static_cast<int>(room));
-        kept += room;
-        if (!drain())
-            return kept;
+    for (std::string_view now = in.held(); !now.empty(); now = in.held()) {
+        std::size_t white = 0;
+        while (white < now.size() && iswhite(now[white]))
+            ++white;
+        in.take(white);
+        if (white < now.size())
+            return static_cast<unsigned char>(now[white]);
     }
-    std::memcpy(pptr(), &text[kept], text.size() - kept);
-    pbump(static_cast<int>(text.size() - kept));
-    return text.size();
+    return -1;
 }
 
-consoleoutput::int_type consoleoutput::overflow(int_type ch)
+// Takes the rest of the current line, its line end included, handing each part of it before the
+// line end to kept as it lies in the reader's block.
+template <typename keeper>
+readresult takeline(consolereader& in, const keeper& kept)
 {
-    if (!drain())
-        return traits::eof();
-    if (traits::eq_int_type(ch, traits::eof()))
-        return traits::not_eof(ch);
-    *pptr() = traits::to_char_type(ch);
-    pbump(1);
-    return ch;
-}
-
-// Writes a whole line, with what waits in the block before it; false when it was not all written.
-bool consoleoutput::putline(std::string_view line)
-{
-    if (pptr() == pbase())
-        return writeall(line);
-    return keep(line) == line.size() && drain();
-}
-
-// Each line that the text ends is written at once, each with a write of its own: what waits in the
-// block goes out with the first, and every other is written from where it lies. What follows the
-// last line end waits in the block. A line whose write fails is not taken.
-std::streamsize consoleoutput::xsputn(const char* text, std::streamsize size)
-{
-    if (size <= 0)
-        return 0;
-    std::string_view rest(text, static_cast<std::size_t>(size));
-    const auto taken = [size, &rest] { return size - static_cast<std::streamsize>(rest.size()); };
-    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-        if (!putline(rest.substr(0, end + 1)))
-            return taken();
-        rest.remove_prefix(end + 1);
+    if (in.state() != readresult::got)
+        return in.state();
+    for (std::string_view now = in.held(); !now.empty(); now = in.held()) {
+        const std::size_t end = now.find('\n');
+        kept(now.substr(0, end));
+        if (end != std::string_view::npos) {
+            in.take(end + 1);
+            return readresult::got;
+        }
+        in.take(now.size());
     }
-    return taken() + static_cast<std::streamsize>(rest.empty() ? 0 : keep(rest));
+    return in.end();
 }
 
-bool consoleoutput::putlines(std::string_view text, std::span<const std::size_t> ends)
+} // namespace
+
+bool iswhite(int ch)
 {
-    std::size_t start = 0;
-    for (const std::size_t end : ends) {
-        if (!putline(text.substr(start, end - start)))
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+consolewriter::consolewriter(int fd_) : fd(fd_)
+{
+}
+
+consolewriter::consolewriter() : fd(-1)
+{
+}
+
+consolewriter::~consolewriter()
+{
+    flush();
+}
+
+// Writes the bytes out, or keeps them in memory for a writer without a descriptor; false, and
+// the writer failed, when the descriptor took not all of them.
+bool consolewriter::put(std::string_view bytes)
+{
+    if (fd < 0)
+        memory.append(bytes);
+    else if (!writeall(fd, bytes))
+        broken = true;
+    return !broken;
+}
+
+bool consolewriter::flush()
+{
+    if (broken)
+        return false;
+    const std::size_t size = waiting;
+    waiting = 0;
+    return size == 0 || put({block, size});
+}
+
+// Copies the text into the block, writing the block out each time it fills; false when such a
+// write failed. Memory keeps it at once.
+bool consolewriter::keep(std::string_view text)
+{
+    if (fd < 0)
+        return put(text);
+    while (text.size() > sizeof block - waiting) {
+        const std::size_t room = sizeof block - waiting;
+        std::memcpy(&block[waiting], text.data(), room);
+        waiting += room;
+        text.remove_prefix(room);
+        if (!flush())
             return false;
-        start = end;
     }
+    std::memcpy(&block[waiting], text.data(), text.size());
+    waiting += text.size();
     return true;
 }
 
-int consoleoutput::sync()
+// Writes a whole line, with what waits in the block before it; false when it was not all written.
+bool consolewriter::putline(std::string_view line)
 {
-    return drain() ? 0 : -1;
+    if (waiting == 0)
+        return put(line);
+    return keep(line) && flush();
 }
 
-bool outputbuffer::putlines(std::string_view text, std::span<const std::size_t> /*ends*/)
+void consolewriter::text(std::string_view text)
 {
-    const auto size = static_cast<std::streamsize>(text.size());
-    return sputn(text.data(), size) == size;
+    if (broken)
+        return;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        if (!putline(text.substr(0, end + 1)))
+            return;
+        text.remove_prefix(end + 1);
+    }
+    if (!text.empty())
+        keep(text);
 }
 
-memoryoutput::int_type memoryoutput::overflow(int_type ch)
+// A part with nothing waiting before it, the session's common path, is written from where it
+// lies, with no call between the loop and the write.
+void consolewriter::lines(std::string_view text, std::span<const std::size_t> ends)
 {
-    if (!traits::eq_int_type(ch, traits::eof()))
-        kept.push_back(traits::to_char_type(ch));
-    return traits::not_eof(ch);
+    std::size_t start = 0;
+    for (const std::size_t end : ends) {
+        const std::string_view part(text.data() + start, end - start);
+        start = end;
+        if (broken)
+            return;
+        if (waiting == 0 && fd >= 0) {
+            broken = !writeall(fd, part);
+            continue;
+        }
+        if (!putline(part))
+            return;
+    }
 }
 
-std::streamsize memoryoutput::xsputn(const char* text, std::streamsize size)
-{
-    kept.append(text, static_cast<std::size_t>(size));
-    return size;
-}
-
-outputstream::outputstream(outputbuffer& buffer_) : std::ostream(&buffer_), sink(&buffer_)
+consolereader::consolereader(int fd_, consolewriter* tied_) : fd(fd_), tied(tied_)
 {
 }
 
-// The writes go straight to the stream's buffer: formatting has nothing to do for plain text, and
-// a failed write marks the stream bad as the formatted writes would.
-void writetext(std::ostream& out, std::string_view text)
+consolereader::consolereader(std::string_view text, consolewriter* tied_)
+    : fd(-1), tied(tied_), rest(text)
 {
-    const auto size = static_cast<std::streamsize>(text.size());
-    if (out && out.rdbuf()->sputn(text.data(), size) != size)
-        out.setstate(std::ios::badbit);
 }
 
-void writewhole(outputstream& out, std::string_view text)
+// Reads more into the block, which holds no character that a read has not taken, and returns what
+// it holds then: the read may have to wait, so the tied writer is flushed first, and nothing more
+// is read once that writer has failed. Empty at the end of the input, after a failed read and
+// after a failed flush. It is kept out of line, so that the reads' common path, which finds
+// characters held, is inlined.
+[[gnu::noinline]] std::string_view consolereader::refill()
+{
+    if (ending != readresult::got || (tied != nullptr && !tied->flush()) || fd < 0)
+        return {};
+    ssize_t got = 0;
+    do
+        got = read(fd, block, sizeof block);
+    while (got < 0 && (errno == EINTR || waitedforready(fd, false)));
+    if (got < 0)
+        error = errno;
+    if (got <= 0)
+        return {};
+    rest = {block, static_cast<std::size_t>(got)};
+    return rest;
+}
+
+readresult consolereader::end()
+{
+    ending = error != 0 ? readresult::failed : readresult::ended;
+    rest = {};
+    return ending;
+}
+
+void writetext(consolewriter& out, std::string_view text)
+{
+    out.text(text);
+}
+
+void writewhole(consolewriter& out, std::string_view text)
 {
     const std::size_t end[] = {text.size()};
-    if (out && !out.buffer().putlines(text, end))
-        out.setstate(std::ios::badbit);
+    out.lines(text, end);
 }
 
-void writeline(std::ostream& out, std::string_view text)
+void writeline(consolewriter& out, std::string_view text)
 {
-    writetext(out, text);
-    writetext(out, "\n");
+    out.text(text);
+    out.text("\n");
 }
 
-readresult readtokenchar(inputstream& in, char& ch)
+readresult readtokenchar(consolereader& in, char& ch)
 {
-    if (!in)
-        return answerafterend(in);
-    inputbuffer& buffer = in.buffer();
-    const int next = skipwhite(in, buffer);
-    if (next == traits::eof())
-        return markended(in);
-    buffer.take(1);
-    ch = traits::to_char_type(next);
+    if (in.state() != readresult::got)
+        return in.state();
+    const int next = skipwhite(in);
+    if (next < 0)
+        return in.end();
+    in.take(1);
+    ch = static_cast<char>(next);
     return readresult::got;
 }
 
-readresult readchoice(inputstream& in, std::optional<int>& number)
+readresult readchoice(consolereader& in, std::optional<int>& number)
 {
     number.reset();
-    if (!in)
-        return answerafterend(in);
-    inputbuffer& buffer = in.buffer();
-    int ch = skipwhite(in, buffer);
+    if (in.state() != readresult::got)
+        return in.state();
+    int ch = skipwhite(in);
     const bool negative = ch == '-';
     if (ch == '+' || ch == '-') {
-        buffer.take(1);
-        ch = peekchar(in, buffer);
+        in.take(1);
+        ch = peekchar(in);
     }
-    if (ch == traits::eof())
-        return markended(in);
+    if (ch < 0)
+        return in.end();
     if (ch < '0' || ch > '9')
         return readresult::got;
 
@@ -340,21 +284,21 @@ readresult readchoice(inputstream& in, std::optional<int>& number)
     // without end cost nothing and never overflow.
     constexpr long long limit = static_cast<long long>(INT_MAX) + 1;
     long long magnitude = 0;
-    for (; ch >= '0' && ch <= '9'; ch = peekchar(in, buffer)) {
+    for (; ch >= '0' && ch <= '9'; ch = peekchar(in)) {
         if (magnitude <= limit)
             magnitude = magnitude * 10 + (ch - '0');
-        buffer.take(1);
+        in.take(1);
     }
     // A number cannot be known to be whole before the character after it has been seen.
-    if (ch == traits::eof())
-        return markended(in);
+    if (ch < 0)
+        return in.end();
     const long long value = negative ? -magnitude : magnitude;
     if (value >= INT_MIN && value <= INT_MAX)
         number = static_cast<int>(value);
     return readresult::got;
 }
 
-readresult readline(inputstream& in, std::string& text, std::size_t capacity)
+readresult readline(consolereader& in, std::string& text, std::size_t capacity)
 {
     text.clear();
     return takeline(in, [&text, capacity](std::string_view part) {
@@ -362,16 +306,7 @@ readresult readline(inputstream& in, std::string& text, std::size_t capacity)
     });
 }
 
-readresult droprestofline(inputstream& in)
+readresult droprestofline(consolereader& in)
 {
     return takeline(in, [](std::string_view /*part*/) {});
-}
-
-inputstream::inputstream(inputbuffer& buffer_) : std::istream(&buffer_), source(&buffer_)
-{
-}
-
-int inputstream::failure() const
-{
-    return source->failure();
 }

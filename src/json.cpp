@@ -14,7 +14,6 @@
 
 #include "answers.h"
 #include "batches.h"
-#include "console.h"
 #include "dates.h"
 #include "shown.h"
 

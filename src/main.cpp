@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -22,17 +23,23 @@
 
 namespace {
 
-// Writes what the request asks for: the usage and a short help, the version, the batch's week as
+// Returns what the request asks for: the usage and a short help, the version, the batch's week as
 // the dialogue writes it, as a table or as an iCalendar file, its courses, the classes that hold a
 // text, days' classes or the next class; all but the help, the version, the dialogue's week and
 // the iCalendar file as JSON where the request asks for it.
-void writeanswer(const request& asked, outputstream& out)
+std::string answerto(const request& asked)
 {
+    if (asked.what == answer::week) {
+        consolewriter made;
+        fulltimetable(asked.category, made);
+        return made.kept();
+    }
     const batchfacts* const batch = batchfor(asked.category);
+    std::ostringstream out;
     switch (asked.what) {
     case answer::help: out << help(); break;
     case answer::version: out << "timetable " TIMETABLE_VERSION "\n"; break;
-    case answer::week: fulltimetable(asked.category, out); break;
+    case answer::week: break;
     case answer::grid:
         asked.json ? writejsongrid(*batch, out) : writegrid(batch->entries, out);
         break;
@@ -54,6 +61,7 @@ void writeanswer(const request& asked, outputstream& out)
         break;
     }
     }
+    return out.str();
 }
 
 } // namespace
@@ -76,15 +84,12 @@ int main(int argc, char* argv[])
                 misuse(std::cerr, failure->misuse);
             return failure->status;
         }
-        memoryoutput made;
-        outputstream madeout(made);
-        writeanswer(*asked, madeout);
+        const std::string made = answerto(*asked);
         confine();
         // The answer goes through the console's writer, as the session's output does: it waits on
         // a descriptor that would block, and makes no call that the confinement refuses.
-        consoleoutput console(STDOUT_FILENO);
-        outputstream out(console);
-        writewhole(out, made.text());
+        consolewriter out(STDOUT_FILENO);
+        writewhole(out, made);
         if (!out.flush()) {
             tell(std::cerr, messages::cannotwrite);
             return exitfailed;

@@ -59,7 +59,7 @@ constexpr auto coursetexts = [] {
 // Reads one code line and sets selected to the place of the row whose code the whole line
 // equals, or to nothing; a line longer than its field can equal no code.
 template <typename row, std::size_t count>
-readresult readcode(inputstream& in, const row (&rows)[count], std::optional<int>& selected)
+readresult readcode(consolereader& in, const row (&rows)[count], std::optional<int>& selected)
 {
     selected.reset();
     std::string line;
@@ -71,7 +71,7 @@ readresult readcode(inputstream& in, const row (&rows)[count], std::optional<int
 }
 
 // Writes the lists of the edit: the batches, then the days and the slots, each a code and a name.
-void writecodes(std::ostream& out)
+void writecodes(consolewriter& out)
 {
     writeline(out, batchheading);
     for (const batchfacts& batch : batches)
@@ -85,13 +85,13 @@ void writecodes(std::ostream& out)
 
 } // namespace
 
-void currentcourses(int category, outputstream& out)
+void currentcourses(int category, consolewriter& out)
 {
     if (batchfor(category) != nullptr)
         writelines(out, coursetexts[category - 1]);
 }
 
-void subjectwise(int category, inputstream& in, outputstream& out)
+void subjectwise(int category, consolereader& in, consolewriter& out)
 {
     writetext(out, "enter the subject you want to search for");
     char key = 0;
@@ -105,7 +105,7 @@ void subjectwise(int category, inputstream& in, outputstream& out)
     writetext(out, view->placesof(key));
 }
 
-void edittimetable(int /*category*/, inputstream& in, outputstream& out)
+void edittimetable(int /*category*/, consolereader& in, consolewriter& out)
 {
     // Only the administrator reaches the edit, and chooses the batch.
     writecodes(out);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <ostream>
 
 #include "console.h"
 
@@ -20,15 +19,15 @@ constexpr bool codesfit(const row (&rows)[count])
 }
 
 // Writes the category's batch line, the heading and the batch's seven courses.
-void currentcourses(int category, outputstream& out);
+void currentcourses(int category, consolewriter& out);
 
 // Asks for a subject and writes the day and time of every cell that begins with its first
 // character.
-void subjectwise(int category, inputstream& in, outputstream& out);
+void subjectwise(int category, consolereader& in, consolewriter& out);
 
 // Changes one cell of a timetable as the administrator chooses it, batch, day and slot, then shows
 // that timetable. Only the administrator's category reaches it, so it does not read the category,
 // which it takes as the menu's other services do.
-void edittimetable(int category, inputstream& in, outputstream& out);
+void edittimetable(int category, consolereader& in, consolewriter& out);
 
 #endif

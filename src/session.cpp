@@ -47,7 +47,7 @@ constexpr int exitchoice = 8;
 
 // Writes the title and the prompt, reads the roll entry and writes its category; false when the
 // input ended or failed first.
-bool signin(inputstream& in, outputstream& out, std::string_view ADMIN, int& category)
+bool signin(consolereader& in, consolewriter& out, std::string_view ADMIN, int& category)
 {
     writetext(out, title);
     writetext(out, rollprompt);
@@ -56,19 +56,19 @@ bool signin(inputstream& in, outputstream& out, std::string_view ADMIN, int& cat
         if (readtokenchar(in, ch) != readresult::got)
             return false;
     category = categoryfor(entry, ADMIN);
-    out << category;
+    writetext(out, std::to_string(category));
     return true;
 }
 
 // Writes the banner and serves one choice a pass until the user chooses to exit, the input ends or
 // fails, or the output fails.
-void menuloop(int category, inputstream& in, outputstream& out)
+void menuloop(int category, consolereader& in, consolewriter& out)
 {
     writelines(out, banner);
     bool running = true;
     // A failed output ends the loop at once: the choices still buffered would write nothing. The
     // console would stop it too, at the first read that has to wait.
-    while (running && in && out) {
+    while (running && in.state() == readresult::got && !out.failed()) {
         writelines(out, choiceprompt);
         std::optional<int> choice;
         if (readchoice(in, choice) != readresult::got)
@@ -111,7 +111,7 @@ std::optional<std::string_view> admincode(const char* setting, std::ostream& err
     return std::nullopt;
 }
 
-int runtimetable(inputstream& in, outputstream& out, std::ostream& err, std::string_view ADMIN)
+int runtimetable(consolereader& in, consolewriter& out, std::ostream& err, std::string_view ADMIN)
 {
     int category = nocategory;
     if (signin(in, out, ADMIN, category))
@@ -130,10 +130,7 @@ int runtimetable(inputstream& in, outputstream& out, std::ostream& err, std::str
 
 int runconsole(int infd, int outfd, std::ostream& err, std::string_view ADMIN)
 {
-    consoleinput input(infd);
-    consoleoutput output(outfd);
-    inputstream in(input);
-    outputstream out(output);
-    in.tie(&out);
+    consolewriter out(outfd);
+    consolereader in(infd, &out);
     return runtimetable(in, out, err, ADMIN);
 }

@@ -17,12 +17,13 @@ bool validadmincode(std::string_view code);
 // which is then said on err without showing it.
 std::optional<std::string_view> admincode(const char* setting, std::ostream& err);
 
-// Runs a whole session on the given streams and returns the exit status; ADMIN is the accepted
-// access code, empty when there is no administrator. A failed read of the input is told on err,
-// with its error, as a failed write of the output is.
-int runtimetable(inputstream& in, outputstream& out, std::ostream& err, std::string_view ADMIN);
+// Runs a whole session on the reader and the writer given and returns the exit status; ADMIN is the
+// accepted access code, empty when there is no administrator. A failed read of the input is told on
+// err, with its error, as a failed write of the output is.
+int runtimetable(consolereader& in, consolewriter& out, std::ostream& err, std::string_view ADMIN);
 
-// Runs a whole session on the console's own buffers over these descriptors, as the program does.
+// Runs a whole session on the console's reader and writer over these descriptors, as the program
+// does.
 int runconsole(int infd, int outfd, std::ostream& err, std::string_view ADMIN);
 
 #endif

@@ -41,7 +41,7 @@ const timetableview* viewfor(int category)
     return &views[category - 1];
 }
 
-void fulltimetable(int category, outputstream& out)
+void fulltimetable(int category, consolewriter& out)
 {
     if (const timetableview* view = viewfor(category))
         writelines(out, view->rows);

@@ -12,7 +12,7 @@
 #include "fixedtext.h"
 #include "week.h"
 
-class outputstream;
+class consolewriter;
 
 constexpr int rowcount = 1 + daycount;         // the header row and the seven days
 constexpr int columncount = 1 + slotcount + 1; // the day label, the slots and an empty column
@@ -221,7 +221,7 @@ const timetableview* viewfor(int category);
 
 // Writes the eight rows of the category's timetable, each row's cells run together; nothing for a
 // category without one.
-void fulltimetable(int category, outputstream& out);
+void fulltimetable(int category, consolewriter& out);
 
 // Stores the text, of at most celltextmax characters, in the cell of the day and slot of the
 // timetable that the category, 1 to 4, selects, and makes that timetable's view again.

@@ -53,47 +53,27 @@ using namespace std::string_literals;
 
 namespace {
 
-// A text that the reads take as they take the console's input, held by the buffer.
-class textbuffer : public inputbuffer {
-  public:
-    explicit textbuffer(std::string text_) : text(std::move(text_))
+// A text that the reads take as they take the console's input, held for the reader.
+struct textholder {
+    explicit textholder(std::string text_) : text(std::move(text_))
     {
-        setg(text.data(), text.data(), std::next(text.data(), std::ssize(text)));
     }
-    textbuffer(const textbuffer&) = delete;
-    textbuffer& operator=(const textbuffer&) = delete;
-    textbuffer(textbuffer&&) = delete;
-    textbuffer& operator=(textbuffer&&) = delete;
-    ~textbuffer() override = default;
-
-  private:
     std::string text;
 };
-struct textholder {
-    explicit textholder(const std::string& text) : buffer(text)
-    {
-    }
-    textbuffer buffer;
-};
-class textinput : private textholder, public inputstream {
+class textinput : private textholder, public consolereader {
   public:
-    explicit textinput(const std::string& text) : textholder(text), inputstream(textholder::buffer)
+    explicit textinput(const std::string& text)
+        : textholder(text), consolereader(std::string_view(textholder::text))
     {
     }
 };
 
-// What the services write, kept in memory for the case to read, as a string stream keeps it.
-struct memoryholder {
-    memoryoutput buffer;
-};
-class textoutput : private memoryholder, public outputstream {
+// What the services write, kept in memory for the case to read.
+class textoutput : public consolewriter {
   public:
-    textoutput() : outputstream(memoryholder::buffer)
-    {
-    }
     [[nodiscard]] std::string str() const
     {
-        return memoryholder::buffer.text();
+        return kept();
     }
 };
 
@@ -164,9 +144,9 @@ TEST(ReadChoice, StopsInFrontOfWhatCannotContinueTheNumber)
         EXPECT_EQ(readchoice(in, number), each.result) << each.input;
         EXPECT_EQ(number, each.number) << each.input;
         if (each.result == readresult::ended)
-            EXPECT_TRUE(in.fail()) << each.input;
+            EXPECT_EQ(in.state(), readresult::ended) << each.input;
         else
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), each.rest) << each.input;
+            EXPECT_EQ(in.held(), each.rest) << each.input;
     }
 }
 
@@ -189,7 +169,7 @@ TEST(ReadLine, KeepsOneCharacterMoreThanItsCapacityAndReadsTheRestAway)
             EXPECT_EQ(text, line);
         }
     }
-    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(in.state(), readresult::ended);
 }
 
 TEST(ReadTokenChar, SkipsEveryKindOfWhiteSpace)
@@ -1164,15 +1144,14 @@ TEST_F(ConsoleBuffersOnAPipe, TextLargerThanABlockGoesThroughWholeAndLinesAreFlu
 {
     const std::string big(3 * consoleblock + 17, 'x');
     {
-        consoleoutput buffer(ends[1]);
-        std::ostream out(&buffer);
+        consolewriter out(ends[1]);
         writeline(out, "first");
         char early[6] = {};
         ASSERT_EQ(read(ends[0], early, sizeof early), 6) << "a line is written as soon as it ends";
         EXPECT_EQ(std::string(early, 6), "first\n");
         writetext(out, big);
         writeline(out, "!");
-        EXPECT_TRUE(out.good());
+        EXPECT_TRUE(!out.failed());
     }
     closeend(1);
     EXPECT_EQ(readall(ends[0]), big + "!\n");
@@ -1182,10 +1161,9 @@ TEST_F(ConsoleBuffersOnAPipe, AWriteThatFailsFailsTheStream)
 {
     closeend(0);
     const auto previous = signal(SIGPIPE, SIG_IGN);
-    consoleoutput buffer(ends[1]);
-    std::ostream out(&buffer);
+    consolewriter out(ends[1]);
     writeline(out, "nobody reads this");
-    EXPECT_TRUE(out.bad());
+    EXPECT_TRUE(out.failed());
     signal(SIGPIPE, previous);
 }
 
@@ -1212,11 +1190,8 @@ TEST_F(OwnDescriptors, AReadFlushesTheTiedOutputOnlyWhenItMustWait)
     makepair(output);
     ASSERT_EQ(write(input[1], "xy", 2), 2);
     closenow(input[1]);
-    consoleinput inbuffer(input[0]);
-    consoleoutput outbuffer(output[1]);
-    inputstream in(inbuffer);
-    std::ostream out(&outbuffer);
-    in.tie(&out);
+    consolewriter out(output[1]);
+    consolereader in(input[0], &out);
     char ch = 0;
 
     writetext(out, "first");
@@ -1233,8 +1208,7 @@ TEST_F(ConsoleBuffersOnAPipe, InputComesInBlocksAndEndsWithItsWriters)
 {
     ASSERT_EQ(write(ends[1], "ab\ncd", 5), 5);
     closeend(1);
-    consoleinput buffer(ends[0]);
-    inputstream in(buffer);
+    consolereader in(ends[0]);
     std::string line;
     ASSERT_EQ(readline(in, line, 9), readresult::got);
     EXPECT_EQ(line, "ab");
@@ -1259,104 +1233,77 @@ class FullDevice : public ::testing::Test {
 
 TEST_F(FullDevice, AFailedWriteOfMoreThanABlockFailsTheStream)
 {
-    consoleoutput buffer(fd);
-    std::ostream out(&buffer);
+    consolewriter out(fd);
     writetext(out, std::string(2 * consoleblock + 1, 'x'));
-    EXPECT_TRUE(out.bad());
-}
-
-TEST_F(FullDevice, AFailedWriteOfMoreThanABlockAnswersWhatItTook)
-{
-    // The first block's worth is taken before the write of it fails; the rest is refused.
-    consoleoutput buffer(fd);
-    const std::string text(2 * consoleblock + 1, 'x');
-    EXPECT_EQ(buffer.sputn(text.data(), static_cast<std::streamsize>(text.size())),
-              static_cast<std::streamsize>(consoleblock));
+    EXPECT_TRUE(out.failed());
 }
 
 TEST_F(FullDevice, LinesWhoseEndsAreKnownFailTheStreamAtOnce)
 {
-    consoleoutput buffer(fd);
-    outputstream out(buffer);
+    consolewriter out(fd);
     fulltimetable(1, out);
-    EXPECT_TRUE(out.bad());
+    EXPECT_TRUE(out.failed());
 }
 
 TEST_F(FullDevice, AFailedFlushOfTextWithoutALineEndFailsTheStream)
 {
-    consoleoutput buffer(fd);
-    std::ostream out(&buffer);
+    consolewriter out(fd);
     writetext(out, "prompt");
-    EXPECT_TRUE(out.good()) << "nothing has been written yet";
+    EXPECT_TRUE(!out.failed()) << "nothing has been written yet";
     out.flush();
-    EXPECT_TRUE(out.bad());
+    EXPECT_TRUE(out.failed());
 }
 
-// The console's output with its handling of a character put into a full block in reach.
-class exposedoutput : public consoleoutput {
-  public:
-    using consoleoutput::consoleoutput;
-    using consoleoutput::overflow;
-};
-
-TEST_F(ConsoleBuffersOnAPipe, ACharacterPutIntoAFullBlockWritesTheBlockAndWaitsAlone)
+TEST_F(ConsoleBuffersOnAPipe, ATextThatFillsTheBlockWaitsAndTheNextByteWritesItFirst)
 {
     const std::string full(consoleblock, 'x');
     {
-        exposedoutput buffer(ends[1]);
-        std::ostream out(&buffer);
+        consolewriter out(ends[1]);
         writetext(out, full);
-        EXPECT_EQ(pending(ends[0]), "") << "an unended text waits in the block";
-        EXPECT_EQ(buffer.sputc('y'), 'y');
-        EXPECT_EQ(pending(ends[0]), full) << "the full block goes out first, the character waits";
-        EXPECT_FALSE(exposedoutput::traits_type::eq_int_type(
-            buffer.overflow(exposedoutput::traits_type::eof()), exposedoutput::traits_type::eof()))
-            << "an overflow without a character writes what waits and succeeds";
+        EXPECT_EQ(pending(ends[0]), "") << "an unended text that fills the block waits in it";
+        writetext(out, "y");
+        EXPECT_EQ(pending(ends[0]), full) << "the full block goes out first, the byte waits";
+        EXPECT_TRUE(out.flush()) << "a flush writes what waits and succeeds";
         EXPECT_EQ(pending(ends[0]), "y");
-        EXPECT_EQ(buffer.sputc('z'), 'z');
+        EXPECT_TRUE(out.flush()) << "a flush with nothing waiting succeeds";
+        writetext(out, "z");
     }
     closeend(1);
     EXPECT_EQ(readall(ends[0]), "z");
 }
 
-TEST_F(FullDevice, ACharacterPutIntoAFullBlockFailsWithTheBlocksWrite)
+TEST_F(FullDevice, ABytePutIntoAFullBlockFailsWithTheBlocksWrite)
 {
-    exposedoutput buffer(fd);
-    std::ostream out(&buffer);
+    consolewriter out(fd);
     writetext(out, std::string(consoleblock, 'x'));
-    EXPECT_TRUE(out.good()) << "nothing has been written yet";
-    EXPECT_TRUE(exposedoutput::traits_type::eq_int_type(buffer.sputc('y'),
-                                                        exposedoutput::traits_type::eof()));
+    EXPECT_FALSE(out.failed()) << "nothing has been written yet";
+    writetext(out, "y");
+    EXPECT_TRUE(out.failed());
     writetext(out, "prompt");
-    EXPECT_TRUE(exposedoutput::traits_type::eq_int_type(
-        buffer.overflow(exposedoutput::traits_type::eof()), exposedoutput::traits_type::eof()))
-        << "an overflow without a character fails where writing what waits fails";
+    EXPECT_FALSE(out.flush()) << "a flush fails where writing what waits has failed";
 }
 
-// A memory output keeps each character put into it, and nothing for the end of the file.
-TEST(MemoryOutput, KeepsEachCharacterPutAndNothingForTheEnd)
+// A writer without a descriptor keeps in memory each byte given to it, in order.
+TEST(MemoryOutput, KeepsEachByteGiven)
 {
-    class exposedmemory : public memoryoutput {
-      public:
-        using memoryoutput::overflow;
-    } buffer;
-    EXPECT_EQ(buffer.sputc('a'), 'a');
-    EXPECT_EQ(buffer.sputc('\n'), '\n');
-    EXPECT_FALSE(exposedmemory::traits_type::eq_int_type(
-        buffer.overflow(exposedmemory::traits_type::eof()), exposedmemory::traits_type::eof()));
-    EXPECT_EQ(buffer.sputn("bc", 2), 2);
-    EXPECT_EQ(buffer.text(), "a\nbc");
+    consolewriter out;
+    writetext(out, "a");
+    writeline(out);
+    EXPECT_TRUE(out.flush());
+    writewhole(out, "bc\n");
+    writetext(out, "d");
+    EXPECT_EQ(out.kept(), "a\nbc\nd");
+    EXPECT_FALSE(out.failed());
 }
 
 TEST_F(ConsoleBuffersOnAPipe, ALineEndThatMeetsAFullBlockIsWrittenAfterIt)
 {
     const std::string full(consoleblock, 'x');
     {
-        consoleoutput buffer(ends[1]);
-        std::ostream out(&buffer);
+        consolewriter out(ends[1]);
         writetext(out, full);
         writeline(out);
-        EXPECT_TRUE(out.good());
+        EXPECT_TRUE(!out.failed());
     }
     closeend(1);
     EXPECT_EQ(readall(ends[0]), full + "\n");
@@ -1375,7 +1322,7 @@ std::vector<std::string> packetsof(int fd)
 // What a case writes on the console's output, and the writes that the console must make of it.
 struct writecase {
     const char* shows;
-    void (*writes)(outputstream& out);
+    void (*writes)(consolewriter& out);
     std::vector<std::string> made;
 };
 
@@ -1384,7 +1331,7 @@ TEST_F(OwnDescriptors, EachWriteOfTheConsoleEndsWhereItsCallerEndedALine)
     // On a packet socket every write is a packet.
     const writecase cases[] = {
         {"a flush with nothing pending writes nothing",
-         [](outputstream& out) {
+         [](consolewriter& out) {
              writeline(out, "a");
              out.flush();
              writetext(out, "");
@@ -1393,13 +1340,13 @@ TEST_F(OwnDescriptors, EachWriteOfTheConsoleEndsWhereItsCallerEndedALine)
          },
          {"a\n", "b\n"}},
         {"a text of several lines goes out a line a write, and its rest waits",
-         [](outputstream& out) {
+         [](consolewriter& out) {
              writetext(out, "wait");
              writetext(out, "ing\nsecond\n\nrest");
          },
          {"waiting\n", "second\n", "\n", "rest"}},
         {"a whole text goes out in one write, with what waited before it",
-         [](outputstream& out) {
+         [](consolewriter& out) {
              writetext(out, "a ");
              writewhole(out, "whole\ntext\n");
          },
@@ -1409,10 +1356,9 @@ TEST_F(OwnDescriptors, EachWriteOfTheConsoleEndsWhereItsCallerEndedALine)
         int ends[2];
         makepair(ends, SOCK_SEQPACKET);
         {
-            consoleoutput buffer(ends[1]);
-            outputstream out(buffer);
+            consolewriter out(ends[1]);
             each.writes(out);
-            EXPECT_TRUE(out.good()) << each.shows;
+            EXPECT_TRUE(!out.failed()) << each.shows;
         }
         EXPECT_EQ(packetsof(ends[0]), each.made) << each.shows;
     }
@@ -1442,7 +1388,7 @@ TEST_F(OwnDescriptors, EveryLineOfASessionIsAWriteOfItsOwn)
 }
 
 // Checks that every kind of read answers the same on the stream, though input waits in it.
-void expecteveryread(inputstream& in, readresult expected)
+void expecteveryread(consolereader& in, readresult expected)
 {
     char ch = 0;
     std::optional<int> number;
@@ -1461,8 +1407,7 @@ TEST_F(OwnDescriptors, ReadsAfterTheEndStayEnded)
     makepair(ends, SOCK_SEQPACKET);
     ASSERT_EQ(send(ends[1], "", 0, 0), 0);
     ASSERT_EQ(send(ends[1], "7\n", 2, 0), 2);
-    consoleinput buffer(ends[0]);
-    inputstream in(buffer);
+    consolereader in(ends[0]);
     char ch = 0;
     EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
     expecteveryread(in, readresult::ended);
@@ -1488,8 +1433,7 @@ class ConnectionReset : public OwnDescriptors {
 TEST_F(ConnectionReset, AFailedReadIsToldAndStaysFailed)
 {
     reset("");
-    consoleinput buffer(ends[0]);
-    inputstream in(buffer);
+    consolereader in(ends[0]);
     char ch = 0;
     EXPECT_EQ(readtokenchar(in, ch), readresult::failed);
     EXPECT_EQ(in.failure(), ECONNRESET);
@@ -1514,8 +1458,7 @@ TEST_F(ConsoleBuffersOnAPipe, AReadInterruptedByASignalIsRetried)
         usleep(100000);
         EXPECT_EQ(write(ends[1], "x", 1), 1);
     });
-    consoleinput buffer(ends[0]);
-    inputstream in(buffer);
+    consolereader in(ends[0]);
     char ch = 0;
     EXPECT_EQ(readtokenchar(in, ch), readresult::got);
     EXPECT_EQ(ch, 'x');
@@ -1573,11 +1516,10 @@ TEST_F(ConsoleBuffersOnAPipe, AWriteCutShortOrInterruptedGoesOnWithTheRestOnce)
             received = readall(ends[0]);
         });
         {
-            consoleoutput buffer(ends[1]);
-            std::ostream out(&buffer);
+            consolewriter out(ends[1]);
             writetext(out, text);
             writeline(out);
-            EXPECT_TRUE(out.good());
+            EXPECT_TRUE(!out.failed());
         }
         closeend(1);
         reader.join();
@@ -1595,11 +1537,10 @@ TEST(ConsoleBuffers, AWriteThatTakesNothingOrFailsIsAFailureWhateverErrnoHeld)
         const int fd = exitedprocessfile(file, O_WRONLY);
         ASSERT_GE(fd, 0) << shows;
         const watchdog guard;
-        consoleoutput buffer(fd);
-        std::ostream out(&buffer);
+        consolewriter out(fd);
         errno = EINTR; // left behind by an earlier call
         writeline(out, "text");
-        EXPECT_TRUE(out.bad()) << shows;
+        EXPECT_TRUE(out.failed()) << shows;
         close(fd);
     }
 }
@@ -1607,21 +1548,19 @@ TEST(ConsoleBuffers, AWriteThatTakesNothingOrFailsIsAFailureWhateverErrnoHeld)
 TEST_F(ConsoleBuffersOnAPipe, TextLeftInTheBlockIsWrittenWhenTheOutputGoes)
 {
     {
-        consoleoutput buffer(ends[1]);
-        std::ostream out(&buffer);
+        consolewriter out(ends[1]);
         writetext(out, "a prompt");
         EXPECT_EQ(pending(ends[0]), "") << "text without a line end waits";
     }
     EXPECT_EQ(pending(ends[0]), "a prompt");
 }
 
-TEST_F(ConsoleBuffersOnAPipe, AWriteOfANegativeCountTakesNothing)
+TEST_F(ConsoleBuffersOnAPipe, AnEmptyTextWritesNothing)
 {
     {
-        consoleoutput buffer(ends[1]);
-        EXPECT_EQ(buffer.sputn("abc", -1), 0);
-        EXPECT_EQ(buffer.sputn("abc", 0), 0);
-        std::ostream out(&buffer);
+        consolewriter out(ends[1]);
+        writetext(out, "");
+        writewhole(out, "");
         writeline(out, "x");
     }
     closeend(1);
@@ -1633,8 +1572,7 @@ TEST_F(ConsoleBuffersOnAPipe, AReadGetsDataOrTheEndAtOnceWhateverErrnoHeld)
     ASSERT_EQ(write(ends[1], "x", 1), 1);
     closeend(1);
     const watchdog guard;
-    consoleinput buffer(ends[0]);
-    inputstream in(buffer);
+    consolereader in(ends[0]);
     char ch = 0;
     errno = EINTR; // left behind by an earlier call
     EXPECT_EQ(readtokenchar(in, ch), readresult::got);
@@ -1683,95 +1621,12 @@ TEST_F(ConnectionReset, AReadThatFailsInTheMiddleEndsTheSessionWithStatusOne)
     EXPECT_EQ(readall(output), expected::signedin("2") + expected::tableb + expected::pass);
 }
 
-// An output that takes the first room bytes written to it, and fails every write after them.
-class takesonly : public outputbuffer {
-  public:
-    explicit takesonly(std::size_t room_) : room(room_)
-    {
-    }
-    std::string taken;
-
-  protected:
-    int_type overflow(int_type ch) override
-    {
-        if (traits_type::eq_int_type(ch, traits_type::eof()))
-            return traits_type::not_eof(ch);
-        const char text = traits_type::to_char_type(ch);
-        return xsputn(&text, 1) == 1 ? ch : traits_type::eof();
-    }
-    std::streamsize xsputn(const char* text, std::streamsize size) override
-    {
-        const auto part = std::min(static_cast<std::size_t>(size), room - taken.size());
-        taken.append(text, part);
-        failed = failed || part < static_cast<std::size_t>(size);
-        return static_cast<std::streamsize>(part);
-    }
-    int sync() override
-    {
-        return failed ? -1 : 0;
-    }
-
-  private:
-    std::size_t room;
-    bool failed = false;
-};
-
-struct failingoutput {
-    const char* shows;
-    const char* ADMIN;
-    std::string typed; // what stands in the input, which never ends
-    std::size_t room;  // what the output takes before it fails
-};
-
-// Once the output has failed, the session reads nothing more, wherever it is: a read would wait
-// for input that never comes, and the watchdog would end the tests.
-TEST_F(OwnDescriptors, OnceTheOutputHasFailedTheSessionReadsNothingMore)
-{
-    using namespace expected;
-    const failingoutput cases[] = {
-        {"at the roll number", "", "", 0},
-        {"in the menu", "", "14D11xxxx\n", opening.size() + 1},
-        {"at the search prompt", "", "14D11xxxx\n3\n", signedin("2").size()},
-        {"at the edit's lists", "qwerty", "qwertyxxx\n4\n", signedin("5").size() + 10},
-        {"at the edit's new text", "qwerty", "qwertyxxx\n4\n2\n3\nB\n",
-         (signedin("5") + batchmenu + codetable).size() + 5},
-    };
-    for (const auto& each : cases) {
-        int input[2];
-        makepair(input);
-        ASSERT_EQ(write(input[1], each.typed.data(), each.typed.size()),
-                  static_cast<ssize_t>(each.typed.size()));
-        const watchdog guard;
-        consoleinput inbuffer(input[0]);
-        takesonly outbuffer(each.room);
-        inputstream in(inbuffer);
-        outputstream out(outbuffer);
-        in.tie(&out);
-        std::ostringstream err;
-        EXPECT_EQ(runtimetable(in, out, err, each.ADMIN), 1) << each.shows;
-        EXPECT_EQ(err.str(), "timetable: cannot write to standard output\n") << each.shows;
-        EXPECT_EQ(outbuffer.taken.size(), each.room) << each.shows;
-    }
-}
-
-// An input that has ended and says so: nothing more can come.
-class endedinput : public inputbuffer {
-  protected:
-    std::streamsize showmanyc() override
-    {
-        return -1;
-    }
-};
-
 TEST_F(OwnDescriptors, AReadFlushesTheTiedOutputAlsoWhenNothingMoreCanCome)
 {
     int output[2];
     makepair(output);
-    endedinput inbuffer;
-    consoleoutput outbuffer(output[1]);
-    inputstream in(inbuffer);
-    std::ostream out(&outbuffer);
-    in.tie(&out);
+    consolewriter out(output[1]);
+    consolereader in(std::string_view(), &out);
     writetext(out, "prompt");
     char ch = 0;
     EXPECT_EQ(readtokenchar(in, ch), readresult::ended);
@@ -1803,6 +1658,11 @@ class FileSizeLimit : public OwnDescriptors {
         const rlimit lowered{size, before.rlim_max};
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
     }
+    // Puts the limit back as it was before the case.
+    void unlimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &before);
+    }
 
   private:
     static void liftlimit(int /*signal*/)
@@ -1815,6 +1675,69 @@ class FileSizeLimit : public OwnDescriptors {
     rlimit before{};
     struct sigaction previous {};
 };
+
+struct failingoutput {
+    const char* shows;
+    const char* ADMIN;
+    std::string typed; // what stands in the input, which never ends
+    std::size_t room;  // what the output takes before it fails
+};
+
+// Once the output has failed, the session reads nothing more, wherever it is: a read would wait
+// for input that never comes, and the watchdog would end the tests.
+TEST_F(FileSizeLimit, OnceTheOutputHasFailedTheSessionReadsNothingMore)
+{
+    using namespace expected;
+    const failingoutput cases[] = {
+        {"at the roll number", "", "", 0},
+        {"in the menu", "", "14D11xxxx\n", opening.size() + 1},
+        {"at the search prompt", "", "14D11xxxx\n3\n", signedin("2").size()},
+        {"at the edit's lists", "qwerty", "qwertyxxx\n4\n", signedin("5").size() + 10},
+        {"at the edit's new text", "qwerty", "qwertyxxx\n4\n2\n3\nB\n",
+         (signedin("5") + batchmenu + codetable).size() + 5},
+    };
+    for (const auto& each : cases) {
+        int input[2];
+        makepair(input);
+        ASSERT_EQ(write(input[1], each.typed.data(), each.typed.size()),
+                  static_cast<ssize_t>(each.typed.size()));
+        const int output = keep(memfd_create("output", 0));
+        ASSERT_GE(output, 0);
+        const watchdog guard;
+        std::ostringstream err;
+        limit(each.room);
+        EXPECT_EQ(runconsole(input[0], output, err, each.ADMIN), 1) << each.shows;
+        unlimit();
+        EXPECT_EQ(err.str(), "timetable: cannot write to standard output\n") << each.shows;
+        EXPECT_EQ(lseek(output, 0, SEEK_END), static_cast<off_t>(each.room)) << each.shows;
+    }
+}
+
+// A write that fails once the block has taken part of a text writes each byte once, and nothing
+// after the failure: the limit falls inside the second block of a text longer than two, whose
+// start followed a text that waited.
+TEST_F(FileSizeLimit, AFailedWriteOfMoreThanABlockWritesEachByteOnceAndNothingAfter)
+{
+    const int output = keep(memfd_create("output", 0));
+    ASSERT_GE(output, 0);
+    const std::string start = "0123456789";
+    std::string text;
+    for (int at = 0; text.size() < 2 * consoleblock + 1; ++at)
+        text += static_cast<char>('a' + at % 26);
+    const std::size_t room = consoleblock + 100;
+    {
+        consolewriter out(output);
+        limit(room);
+        writetext(out, start);
+        writetext(out, text);
+        EXPECT_TRUE(out.failed());
+        writeline(out, "after");
+        EXPECT_FALSE(out.flush());
+        unlimit();
+    }
+    ASSERT_EQ(lseek(output, 0, SEEK_SET), 0);
+    EXPECT_EQ(readall(output), (start + text).substr(0, room));
+}
 
 TEST_F(FileSizeLimit, AWriteErrorAfterAWriteCutShortEndsTheSessionAndWritesNoByteTwice)
 {
@@ -1852,8 +1775,7 @@ TEST_F(OwnDescriptors, EachWriteIsOfAWholeBlockAndTextLongerThanTheRoomFillsItFi
     const std::string start(consoleblock - 10, 'a');
     const std::string longer(consoleblock + 30, 'b');
     {
-        consoleoutput buffer(ends[1]);
-        std::ostream out(&buffer);
+        consolewriter out(ends[1]);
         writetext(out, start);
         writetext(out, longer);
         writeline(out);
@@ -1866,16 +1788,6 @@ TEST_F(OwnDescriptors, EachWriteIsOfAWholeBlockAndTextLongerThanTheRoomFillsItFi
     EXPECT_EQ(packets, (std::vector<std::string>{all.substr(0, consoleblock),
                                                  all.substr(consoleblock, consoleblock),
                                                  all.substr(2 * consoleblock)}));
-}
-
-TEST_F(FullDevice, AFailedWriteAnswersWhatTheBlockTookBeforeIt)
-{
-    // The block holds some text already: the write takes what fills it, and the rest is refused.
-    consoleoutput buffer(fd);
-    EXPECT_EQ(buffer.sputn("0123456789", 10), 10);
-    const std::string text(2 * consoleblock, 'x');
-    EXPECT_EQ(buffer.sputn(text.data(), static_cast<std::streamsize>(text.size())),
-              static_cast<std::streamsize>(consoleblock - 10));
 }
 
 // Descriptors at places of a case's choosing, past FD_SETSIZE too: the soft limit of descriptors
@@ -1944,8 +1856,7 @@ TEST_P(NonBlocking, EndsAreWaitedOnAtTheirDescriptors)
     const watchdog guard;
     std::thread reader([&received, &ends] {
         // A slow reader of the output, which the input then sends back.
-        consoleinput buffer(ends[0]);
-        inputstream in(buffer);
+        consolereader in(ends[0]);
         std::string line;
         while (readline(in, line, 64) == readresult::got) {
             received += line + '\n';
@@ -1954,11 +1865,10 @@ TEST_P(NonBlocking, EndsAreWaitedOnAtTheirDescriptors)
         EXPECT_EQ(in.failure(), 0) << std::strerror(in.failure());
     });
     {
-        consoleoutput buffer(ends[1]);
-        std::ostream out(&buffer);
+        consolewriter out(ends[1]);
         writetext(out, text);
         out.flush();
-        EXPECT_TRUE(out.good());
+        EXPECT_TRUE(!out.failed());
     }
     closenow(ends[1]);
     reader.join();
@@ -1981,8 +1891,7 @@ TEST_F(PlacedDescriptors, AWaitInterruptedByASignalIsRetried)
         usleep(100000);
         EXPECT_EQ(write(ends[1], "x", 1), 1);
     });
-    consoleinput buffer(ends[0]);
-    inputstream in(buffer);
+    consolereader in(ends[0]);
     char ch = 0;
     {
         const interrupter signals(pthread_self(), 30);
@@ -2005,12 +1914,13 @@ TEST_P(PastTheSelectSet, AWaitThatFailsIsToldWithItsOwnError)
     if (!place(ends, GetParam()))
         GTEST_SKIP() << "the descriptor limit does not reach " << GetParam();
     ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
-    consoleinput buffer(ends[0]);
+    consolereader in(ends[0]);
+    char ch = 0;
     lowerlimit(0);
-    const int got = buffer.sgetc();
+    const readresult got = readtokenchar(in, ch);
     setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_EQ(got, std::char_traits<char>::eof());
-    EXPECT_EQ(buffer.failure(), EINVAL) << std::strerror(buffer.failure());
+    EXPECT_EQ(got, readresult::failed);
+    EXPECT_EQ(in.failure(), EINVAL) << std::strerror(in.failure());
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, PastTheSelectSet, ::testing::Values(FD_SETSIZE, 1100));
@@ -2038,12 +1948,14 @@ TEST_F(PlacedDescriptors, TheWaitsSetHoldsItsDescriptorAlone)
         usleep(50000);
         EXPECT_EQ(write(ends[1], "x", 1), 1);
     });
-    consoleinput buffer(ends[0]);
+    consolereader in(ends[0]);
+    char ch = 0;
     dirtystack();
-    const int got = buffer.sgetc();
+    const readresult got = readtokenchar(in, ch);
     typist.join();
-    EXPECT_EQ(got, 'x');
-    EXPECT_EQ(buffer.failure(), 0) << std::strerror(buffer.failure());
+    EXPECT_EQ(got, readresult::got);
+    EXPECT_EQ(ch, 'x');
+    EXPECT_EQ(in.failure(), 0) << std::strerror(in.failure());
 }
 
 TEST_F(OwnDescriptors, AFailedWriteEndsTheSessionWithStatusOne)
