@@ -2,7 +2,6 @@
 #ifndef TIMETABLE_SESSION_H
 #define TIMETABLE_SESSION_H
 
-#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string_view>
