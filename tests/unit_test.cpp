@@ -62,8 +62,8 @@ struct textholder {
 };
 class textinput : private textholder, public consolereader {
   public:
-    explicit textinput(const std::string& text)
-        : textholder(text), consolereader(std::string_view(textholder::text))
+    explicit textinput(const std::string& typed)
+        : textholder(typed), consolereader(std::string_view(textholder::text))
     {
     }
 };
