@@ -174,8 +174,8 @@ outcome session(std::string_view input, const std::vector<std::size_t>& sizes, c
 // by the administrator.
 void checktimetables(bool mayhavechanged)
 {
-    for (const timetablegrid* grid : timetables)
-        for (const auto& row : grid->cells)
+    for (int category = 1; category <= timetablecount; ++category)
+        for (const auto& row : timetableof(category).cells)
             for (const cell& text : row)
                 if (std::find(std::begin(text), std::end(text), '\0') == std::end(text))
                     fault("a cell lost its terminator");
@@ -183,7 +183,7 @@ void checktimetables(bool mayhavechanged)
         return;
     for (int category = 1; category <= timetablecount; ++category) {
         const timetablegrid built = builtin(*builtinentries[category - 1]);
-        if (std::memcmp(&built, timetables[category - 1], sizeof built) != 0)
+        if (std::memcmp(&built, &timetableof(category), sizeof built) != 0)
             fault("a timetable changed without the administrator's sign-in");
     }
 }

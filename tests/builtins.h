@@ -7,8 +7,16 @@
 
 #include "timetabledata.h"
 
-// The timetables of categories 1 to 4.
-inline timetablegrid* const timetables[] = {&a, &b, &c, &d};
+// Returns the timetable of the category, 1 to 4.
+inline timetablegrid& timetableof(int category)
+{
+    switch (category) {
+    case 1: return a;
+    case 2: return b;
+    case 3: return c;
+    default: return d;
+    }
+}
 
 // Puts each cell whose bytes differ from the built-in ones (a text stored after a zero byte
 // among them) back, through the program's own changecell, so that the views are made again too.
@@ -17,7 +25,7 @@ inline void restorebuiltins()
     for (int category = 1; category <= timetablecount; ++category) {
         const batchslots& entries = *builtinentries[category - 1];
         const timetablegrid built = builtin(entries);
-        const timetablegrid& grid = *timetables[category - 1];
+        const timetablegrid& grid = timetableof(category);
         for (int day = 0; day < daycount; ++day)
             for (int slot = 0; slot < slotcount; ++slot) {
                 const int row = firstdayrow + day;

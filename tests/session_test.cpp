@@ -1444,6 +1444,8 @@ struct failureruns {
     }
     failureruns(const failureruns&) = delete;
     failureruns& operator=(const failureruns&) = delete;
+    failureruns(failureruns&&) = delete;
+    failureruns& operator=(failureruns&&) = delete;
 
     [[nodiscard]] bool ready() const
     {

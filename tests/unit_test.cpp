@@ -1043,7 +1043,7 @@ TEST_F(Services, TheSearchAnswersEachCharacterWithTheCellsThatBeginWithIt)
     for (const storedtext& each : storedtexts)
         store(each);
     for (int category = 1; category <= batchcount; ++category) {
-        const timetablegrid& grid = *timetables[category - 1];
+        const timetablegrid& grid = timetableof(category);
         for (int code = CHAR_MIN; code <= CHAR_MAX; ++code) {
             const auto ch = static_cast<char>(code);
             std::string places;
