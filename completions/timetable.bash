@@ -1,6 +1,6 @@
 # Bash completion of timetable: its options, a batch after the options that take one (also after
 # an equals sign), in the case that the user began it with, today's date after --from and --date
-# and now after --at, file names after a redirection, and only the options that may still follow
+# and now after --at, auto, never and always after --color=, file names after a redirection, and only the options that may still follow
 # the ones already given, each read as the program reads it, in full or by a beginning that no
 # other option shares; nothing for the text of --find, which is the user's own, nor after it, where
 # the options have ended. It works with bash-completion loaded, and without it, where it completes
@@ -8,7 +8,7 @@
 
 # The long options, in the program's table.
 _timetable_options='--help --version --week --grid --ics --from --weeks --courses --find --day
-  --date --days --next --at --json'
+  --date --days --next --at --json --color'
 
 # Sets REPLY to the option that the word names before any equals sign, as the program reads it:
 # its name in full, or the one option whose name begins with it; else the word itself.
@@ -72,6 +72,13 @@ _timetable()
     --weeks | --days)
         return
         ;;
+    --color)
+        # Its WHEN follows an equals sign alone; the next word is never its value.
+        if [[ $split == true ]]; then
+            mapfile -t COMPREPLY < <(compgen -W 'auto never always' -- "$cur")
+            return
+        fi
+        ;;
     esac
     [[ $split == true ]] && return
 
@@ -99,7 +106,7 @@ _timetable()
             --help | --version) return ;;
             esac
             given+="$REPLY "
-            [[ $word != *=* && $REPLY != --json ]] && value=true
+            [[ $word != *=* && $REPLY != --json && $REPLY != --color ]] && value=true
             ;;
         '>' | '>>' | '<') value=true ;; # a redirection's file
         -* | '>'* | '<'*) ;;
@@ -110,12 +117,15 @@ _timetable()
     local offered
     case $given in
     *' --ics '* | *' --from '* | *' --weeks '*) offered='--ics --from --weeks' ;;
-    *' --day '* | *' --date '* | *' --days '*) offered='--day --date --days --json' ;;
-    *' --next '* | *' --at '*) offered='--next --at --json' ;;
+    *' --day '* | *' --date '* | *' --days '*) offered='--day --date --days --json --color' ;;
+    *' --next '* | *' --at '*) offered='--next --at --json --color' ;;
     *' --week '*) offered= ;;
-    *' --grid '* | *' --courses '* | *' --find '*) offered=--json ;;
+    *' --grid '*) offered='--json --color' ;;
+    *' --courses '* | *' --find '*) offered=--json ;;
     *' --json '*) offered='--grid --courses --find --day --next' ;;
-    *) offered='-h --help -V --version --week --grid --ics --courses --find --day --next --json' ;;
+    *' --color '*) offered='--grid --day --next' ;;
+    *) offered='-h --help -V --version --week --grid --ics --courses --find --day --next --json
+  --color' ;;
     esac
     # An option is given once.
     local option still=

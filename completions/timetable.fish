@@ -1,5 +1,6 @@
 # Fish completion of timetable: its options, a batch after the options that take one (also after
-# an equals sign), today's date after --from and --date and now after --at, and only the options
+# an equals sign), today's date after --from and --date and now after --at, auto, never and always
+# after --color=, and only the options
 # that may still follow the ones already given, each read as the program reads it, in full or by a
 # beginning that no other option shares; nothing after the text of --find, where the options have
 # ended.
@@ -9,7 +10,7 @@
 function __timetable_option
     set -l word (string split -m 1 = -- $argv[1])[1]
     set -l options --help --version --week --grid --ics --from --weeks --courses --find --day \
-        --date --days --next --at --json
+        --date --days --next --at --json --color
     if contains -- $word $options
         echo $word
         return
@@ -31,6 +32,8 @@ function __timetable_values
             date +%Y-%m-%d
         case --at
             date +%Y-%m-%dT%H:%M
+        case --color
+            printf '%s\n' auto never always
     end
 end
 
@@ -69,7 +72,7 @@ function __timetable_next
                 set -l option (__timetable_option $word)
                 contains -- $option --help --version; and return
                 set -a given $option
-                if not string match -q -- '*=*' $word; and test $option != --json
+                if not string match -q -- '*=*' $word; and not contains -- $option --json --color
                     set value true
                 end
             case '-*'
@@ -77,19 +80,24 @@ function __timetable_next
                 return
         end
     end
-    set -l offered -h --help -V --version --week --grid --ics --courses --find --day --next --json
+    set -l offered -h --help -V --version --week --grid --ics --courses --find --day --next --json \
+        --color
     if contains -- --ics $given; or contains -- --from $given; or contains -- --weeks $given
         set offered --ics --from --weeks
     else if contains -- --day $given; or contains -- --date $given; or contains -- --days $given
-        set offered --day --date --days --json
+        set offered --day --date --days --json --color
     else if contains -- --next $given; or contains -- --at $given
-        set offered --next --at --json
+        set offered --next --at --json --color
     else if contains -- --week $given
         set offered
-    else if contains -- --grid $given; or contains -- --courses $given; or contains -- --find $given
+    else if contains -- --grid $given
+        set offered --json --color
+    else if contains -- --courses $given; or contains -- --find $given
         set offered --json
     else if contains -- --json $given
         set offered --grid --courses --find --day --next
+    else if contains -- --color $given
+        set offered --grid --day --next
     end
     # An option is given once.
     for option in $offered

@@ -106,23 +106,47 @@ std::string slottimes(const slotfacts& slot)
     return timeofday(slot.start) + "-" + timeofday(slot.end);
 }
 
-void writeday(const batchfacts& batch, date day, std::ostream& out)
+todaymarks marksof(const batchslots& entries, date today, std::time_t now)
+{
+    todaymarks marks{today, std::nullopt};
+    const std::optional<comingclass> coming = nextclass(entries, today, now);
+    if (coming && coming->on == today)
+        marks.slot = coming->what.slot;
+    return marks;
+}
+
+namespace {
+
+// Returns the text marked, or as it is.
+std::string markedif(bool marked, std::string_view text)
+{
+    if (!marked)
+        return std::string(text);
+    return std::string(markstart) + std::string(text) + std::string(markend);
+}
+
+} // namespace
+
+void writeday(const batchfacts& batch, date day, std::ostream& out, const todaymarks& marks)
 {
     const int row = dayrowof(day);
     writeline(out, dayname(row) + " " + datetext(day));
     const std::vector<lesson> classes = classesof(batch.entries, row);
     if (classes.empty())
         writeline(out, "no classes");
+    const bool today = marks.today == day;
     for (const lesson& each : classes)
-        writeline(out, slottimes(slots[each.slot]) + "\t" + std::string(each.entry));
+        writeline(out, markedif(today && marks.slot == each.slot,
+                                slottimes(slots[each.slot]) + "\t" + std::string(each.entry)));
 }
 
-void writedays(const batchfacts& batch, date from, int count, std::ostream& out)
+void writedays(const batchfacts& batch, date from, int count, std::ostream& out,
+               const todaymarks& marks)
 {
     for (int ahead = 0; ahead < count; ++ahead) {
         if (ahead > 0)
             writeline(out);
-        writeday(batch, sys_days(from) + std::chrono::days(ahead), out);
+        writeday(batch, sys_days(from) + std::chrono::days(ahead), out, marks);
     }
 }
 
@@ -153,7 +177,7 @@ void writefound(const batchfacts& batch, std::string_view text, std::ostream& ou
                            std::string(each.entry));
 }
 
-void writegrid(const batchslots& entries, std::ostream& out)
+void writegrid(const batchslots& entries, std::ostream& out, const todaymarks& marks)
 {
     // Each day's entry in each slot, the days and the slots that hold a class, and the width of a
     // day's column: its widest name or entry, the same for every day.
@@ -173,33 +197,40 @@ void writegrid(const batchslots& entries, std::ostream& out)
     }
     // Each cell is padded to its column's width, after the times' column, and the line's trailing
     // blanks are cut.
+    // A marked text is padded as it would be unmarked.
     const std::size_t timeswidth = slottimes(slots[0]).size();
-    const auto writerow = [&](std::string_view first, const auto& cellof) {
+    const int today = marks.today ? dayrowof(*marks.today) : -1; // no row is -1
+    const auto writerow = [&](std::string_view first, const auto& cellof, const auto& marked) {
         std::string line(first);
         line.resize(timeswidth, ' ');
         for (int day = 0; day < daycount; ++day) {
             if (!dayshown[day])
                 continue;
-            std::string padded(cellof(day));
-            padded.resize(std::max(padded.size(), width), ' ');
-            line += std::string(gridgap) + padded;
+            const std::string text(cellof(day));
+            line += std::string(gridgap) + markedif(marked(day), text) +
+                    std::string(width - std::min(width, text.size()), ' ');
         }
         line.erase(line.find_last_not_of(' ') + 1);
         writeline(out, line);
     };
-    writerow("", [](int day) { return dayname(day); });
+    writerow(
+        "", [](int day) { return dayname(day); }, [&today](int day) { return today == day; });
     for (int slot = 0; slot < slotcount; ++slot)
         if (slotshown[slot])
-            writerow(slottimes(slots[slot]), [&cells, slot](int day) { return cells[day][slot]; });
+            writerow(
+                slottimes(slots[slot]), [&cells, slot](int day) { return cells[day][slot]; },
+                [&today, &marks, slot](int day) { return today == day && marks.slot == slot; });
 }
 
-void writenextclass(const std::optional<comingclass>& coming, std::ostream& out)
+void writenextclass(const std::optional<comingclass>& coming, std::ostream& out, bool marked)
 {
     if (!coming) {
         writeline(out, "no classes in the week");
         return;
     }
-    writeline(out, std::string(coming->begun ? "now" : "next") + "\t" + dayname(coming->what.day) +
-                       " " + datetext(coming->on) + "\t" + slottimes(slots[coming->what.slot]) +
-                       "\t" + std::string(coming->what.entry));
+    writeline(out, markedif(marked && coming->begun, std::string(coming->begun ? "now" : "next") +
+                                                         "\t" + dayname(coming->what.day) + " " +
+                                                         datetext(coming->on) + "\t" +
+                                                         slottimes(slots[coming->what.slot]) +
+                                                         "\t" + std::string(coming->what.entry)));
 }

@@ -50,6 +50,23 @@ struct comingclass {
 // not named; one whose end it skips ends as the clock jumps.
 std::optional<comingclass> nextclass(const batchslots& entries, date today, std::time_t now);
 
+// The sequences around a text marked on a terminal: reverse video, and its end, as cal writes
+// them.
+constexpr std::string_view markstart = "\x1b[7m";
+constexpr std::string_view markend = "\x1b[27m";
+
+// What a person's answer marks on a terminal: today, and the slot of the class under way today,
+// or else of the next one to start today (none where no class is left today). Nothing is marked
+// where today is empty.
+struct todaymarks {
+    std::optional<date> today;
+    std::optional<int> slot;
+};
+
+// Returns the marks of the entries at the instant, whose local date is today: the class is the one
+// that nextclass finds, where it falls today.
+todaymarks marksof(const batchslots& entries, date today, std::time_t now);
+
 // Returns a time of day as HH:MM on a 24-hour clock, two digits each.
 std::string timeofday(clocktime time);
 
@@ -57,12 +74,14 @@ std::string timeofday(clocktime time);
 std::string slottimes(const slotfacts& slot);
 
 // Writes the date's classes of the batch: a line with the day and the date, then a line a class,
-// its slot's times and its entry, a tab between; or a line that says there are none.
-void writeday(const batchfacts& batch, date day, std::ostream& out);
+// its slot's times and its entry, a tab between; or a line that says there are none. On the marks'
+// today, the line of their slot is marked.
+void writeday(const batchfacts& batch, date day, std::ostream& out, const todaymarks& marks = {});
 
 // Writes the classes of count days of the batch from the date on, each day as writeday writes it,
 // an empty line between two days.
-void writedays(const batchfacts& batch, date from, int count, std::ostream& out);
+void writedays(const batchfacts& batch, date from, int count, std::ostream& out,
+               const todaymarks& marks = {});
 
 // Writes the batch's course list, one course a line.
 void writecourses(const batchfacts& batch, std::ostream& out);
@@ -86,11 +105,15 @@ void writefound(const batchfacts& batch, std::string_view text, std::ostream& ou
 // Writes the week of the entries as a table: a line of the days' names, then a line a slot, its
 // times first, each day's entry in that day's column. Only the days and the slots that hold a
 // class are shown; each column is as wide as the widest name or entry, two blanks between, and no
-// line ends in a blank. A week without any class is a line that says there are none.
-void writegrid(const batchslots& entries, std::ostream& out);
+// line ends in a blank. A week without any class is a line that says there are none. The marks'
+// today is marked in the line of the days' names and their slot's cell in its column, the name's
+// or the entry's text alone, so that the columns stand where they do unmarked.
+void writegrid(const batchslots& entries, std::ostream& out, const todaymarks& marks = {});
 
 // Writes the line of the class found: whether it has begun, its day and date, its times and its
-// entry, a tab between each; or a line that says that its week has no class.
-void writenextclass(const std::optional<comingclass>& coming, std::ostream& out);
+// entry, a tab between each; or a line that says that its week has no class. Marked, a class under
+// way has its line marked.
+void writenextclass(const std::optional<comingclass>& coming, std::ostream& out,
+                    bool marked = false);
 
 #endif

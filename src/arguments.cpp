@@ -23,8 +23,10 @@ namespace {
 
 // What an option's value is read as: none (--help, --version), the batch of an answer, or a value
 // that goes with an answer: an export's start and its weeks, --day's first day and its count of
-// days, --next's local minute; or no value, for a flag that goes with answers (--json).
-enum class valuekind { none, batch, start, weeks, firstday, daycount, minute, flag };
+// days, --next's local minute; no value, for a flag that goes with answers (--json); or a
+// display preference, accepted beside every answer, whose value may follow an equals sign alone
+// (--color[=WHEN]).
+enum class valuekind { none, batch, start, weeks, firstday, daycount, minute, flag, preference };
 
 // Returns the answer after this one in the order of the enumeration.
 constexpr answer after(answer each)
@@ -175,6 +177,15 @@ constexpr optionfacts options[] = {
      {answer::grid, answer::courses, answer::find, answer::day, answer::next},
      valuekind::flag,
      0},
+    {"--color",
+     "WHEN",
+     "",
+     "",
+     "marks today in the answer of {answers}\n"
+     "on a terminal: WHEN is auto (the default), never or always.\n",
+     {answer::grid, answer::day, answer::next},
+     valuekind::preference,
+     0},
 };
 constexpr std::size_t optioncount = std::size(options);
 
@@ -208,6 +219,9 @@ std::size_t placeof(const optionfacts& option)
 {
     return static_cast<std::size_t>(std::distance(std::begin(options), &option));
 }
+
+// The columns that every line of the usage and the help fits.
+constexpr std::size_t helpwidth = 80;
 
 constexpr std::string_view helpopening =
     "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
@@ -293,6 +307,8 @@ void appendpart(std::string& text, std::string_view part)
 std::string withvalue(const optionfacts& option, bool withoperand = true)
 {
     std::string text(option.name);
+    if (option.reads == valuekind::preference)
+        return text + "[=" + std::string(option.value) + "]";
     appendpart(text, option.value);
     if (withoperand)
         appendpart(text, option.operand);
@@ -327,6 +343,7 @@ bool takevalue(const optionfacts& option, std::string_view value, request& asked
     case valuekind::weeks:
         return take(checkcount(option.name, value, fewestweeks, mostweeks), asked.weeks, err);
     case valuekind::flag: asked.json = true; break;
+    case valuekind::preference: // taken where it is read, after an equals sign alone
     case valuekind::none: break;
     }
     return true;
@@ -338,7 +355,9 @@ bool eachpartbesideitsoption(const bool (&given)[optioncount], const optionfacts
                              std::ostream& err)
 {
     for (const optionfacts& option : options) {
-        if (!given[placeof(option)] || !isvalue(option) ||
+        // A display preference is accepted beside every answer, so that an alias may carry it.
+        const bool accepted = option.reads == valuekind::preference && chosen != nullptr;
+        if (!given[placeof(option)] || !isvalue(option) || accepted ||
             (chosen != nullptr && option.of.has(chosen->of.first())))
             continue;
         const auto alike = [&option](const optionfacts& each) {
@@ -422,19 +441,31 @@ step takelong(reading& state, const std::vector<std::string_view>& arguments, st
         return step::answered;
     }
     bool& seen = state.given[placeof(*option)];
+    // A preference's value follows an equals sign alone: the next argument is never taken, and
+    // one that would be its value is refused, as a user who meant it would otherwise not see why.
+    const bool preference = option->reads == valuekind::preference;
     // A missing value is told first, as getopt_long tells it before its caller sees the option.
     std::string refusal;
-    if (!flag && !joined && i + 1 == arguments.size())
+    if (!flag && !preference && !joined && i + 1 == arguments.size())
         refusal = full + " needs " + std::string(option->needs);
     else if (takesbatch(*option) && state.chosen != nullptr)
         refusal = "only one of " + names(takesbatch) + " may be given, once";
     else if (seen)
         refusal = full + " may be given only once";
+    else if (preference && !joined && i + 1 < arguments.size() &&
+             checkcolor(full, arguments[i + 1]).taken)
+        refusal = full + " takes its " + std::string(option->value) + " after an equals sign (" +
+                  full + "=" + std::string(option->value) + ")";
     if (!refusal.empty()) {
         misuse(err, refusal);
         return step::refused;
     }
     seen = true;
+    if (preference)
+        return !joined ||
+                       take(checkcolor(full, argument.substr(equals + 1)), state.asked.color, err)
+                   ? step::more
+                   : step::refused;
     if (takesbatch(*option))
         state.chosen = option;
     const std::string_view value = flag     ? ""
@@ -479,6 +510,7 @@ std::string usage()
     // The options without a value share the first line, each with its letter; each other one has
     // a line of its own, with the options that go with it before its operand, where they are read.
     const std::string indent = "\n       timetable ";
+    const std::string continuation = "\n                ";
     std::string text = "usage: timetable [";
     bool first = true;
     for (const optionfacts& option : options)
@@ -493,11 +525,23 @@ std::string usage()
     for (const optionfacts& option : options) {
         if (option.reads != valuekind::batch)
             continue;
-        text += indent + withvalue(option, false);
+        std::string line = indent + withvalue(option, false);
+        // A part that would reach past the help's width goes on a line of its own, beneath the
+        // first part after the program's name.
+        const auto add = [&text, &line, &continuation](const std::string& part) {
+            const std::size_t column = line.size() - line.rfind('\n') - 1;
+            if (column + 1 + part.size() > helpwidth) {
+                text += line;
+                line = continuation;
+            }
+            appendpart(line, part);
+        };
         for (const optionfacts& part : options)
             if (isvalue(part) && part.of.has(option.of.first()))
-                text += " [" + withvalue(part) + "]";
-        appendpart(text, option.operand);
+                add("[" + withvalue(part) + "]");
+        if (!option.operand.empty())
+            add(std::string(option.operand));
+        text += line;
     }
     return text;
 }

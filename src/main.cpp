@@ -35,13 +35,16 @@ std::string answerto(const request& asked)
         return made.kept();
     }
     const batchfacts* const batch = batchfor(asked.category);
+    const todaymarks marks = asked.marked
+                                 ? marksof(batch->entries, asked.moment->today, asked.moment->now)
+                                 : todaymarks{};
     std::ostringstream out;
     switch (asked.what) {
     case answer::help: out << help(); break;
     case answer::version: out << "timetable " TIMETABLE_VERSION "\n"; break;
     case answer::week: break;
     case answer::grid:
-        asked.json ? writejsongrid(*batch, out) : writegrid(batch->entries, out);
+        asked.json ? writejsongrid(*batch, out) : writegrid(batch->entries, out, marks);
         break;
     case answer::ics: writeics(*batch, *asked.from, asked.weeks, *asked.stamp, out); break;
     case answer::courses:
@@ -52,12 +55,12 @@ std::string answerto(const request& asked)
         break;
     case answer::day:
         asked.json ? writejsondays(*batch, *asked.day, asked.days, out)
-                   : writedays(*batch, *asked.day, asked.days, out);
+                   : writedays(*batch, *asked.day, asked.days, out, marks);
         break;
     case answer::next: {
         const std::optional<comingclass> coming =
             nextclass(batch->entries, asked.moment->today, asked.moment->now);
-        asked.json ? writejsonnext(*batch, coming, out) : writenextclass(coming, out);
+        asked.json ? writejsonnext(*batch, coming, out) : writenextclass(coming, out, asked.marked);
         break;
     }
     }
@@ -77,6 +80,9 @@ int main(int argc, char* argv[])
         std::optional<request> asked = readarguments(arguments, std::cerr);
         if (!asked)
             return exitmisuse;
+        // Whether standard output is a terminal is asked now: the confinement refuses the ioctl.
+        asked->marked = marksanswer(*asked, isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"),
+                                    std::getenv("TERM"));
         // The clock and the time zone are read first, while the program may still open files, and
         // the answer is made before the confinement, which leaves it only its writing.
         if (const std::optional<unsettled> failure = settletimes(*asked, std::cerr)) {

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,7 +95,32 @@ checked<int> checkcount(std::string_view option, std::string_view value, int few
                               quoted(value)};
 }
 
+checked<colorwhen> checkcolor(std::string_view option, std::string_view value)
+{
+    for (std::size_t at = 0; at < std::size(colorwhennames); ++at)
+        if (value == colorwhennames[at])
+            return {static_cast<colorwhen>(at), ""};
+    return {std::nullopt,
+            std::string(option) + " takes auto, never or always, not " + quoted(value)};
+}
+
+bool marksanswer(const request& asked, bool terminal, const char* nocolor, const char* term)
+{
+    const bool marking =
+        asked.what == answer::grid || asked.what == answer::day || asked.what == answer::next;
+    if (!marking || asked.json || asked.color == colorwhen::never)
+        return false;
+    if (asked.color == colorwhen::always)
+        return true;
+    const bool unset = nocolor == nullptr || *nocolor == '\0';
+    const bool named = term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+    return terminal && unset && named;
+}
+
 namespace {
+
+static_assert(std::size(colorwhennames) == static_cast<std::size_t>(colorwhen::always) + 1,
+              "each WHEN has its name");
 
 // True when the request needs the clock: an export's start, or its stamp where SOURCE_DATE_EPOCH
 // is not set, or today or now where no date or time stands for them.
@@ -163,6 +190,14 @@ std::optional<unsettled> settletimes(request& asked, std::ostream& err)
         clock = readclock(err);
         if (!clock)
             return unsettled{exitfailed, ""};
+    } else if (asked.marked && !asked.at) {
+        // Today is read for the marks alone: auto writes the answer unmarked, untold, where the
+        // clock cannot be read, and always fails as an answer that needs the clock does.
+        std::ostringstream untold;
+        clock = readclock(asked.color == colorwhen::always ? err : untold);
+        if (!clock && asked.color == colorwhen::always)
+            return unsettled{exitfailed, ""};
+        asked.marked = clock.has_value();
     }
     if (asked.what == answer::ics) {
         asked.stamp = epoch != nullptr ? epochstamp(epoch, err) : clock->now;

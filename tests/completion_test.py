@@ -27,15 +27,16 @@ BASHCOMPLETION = "/usr/share/bash-completion/bash_completion"
 
 BATCHES = ["D1", "D2", "D3", "D4"]
 FIRST = ["-h", "--help", "-V", "--version", "--week", "--grid", "--ics", "--courses", "--find",
-         "--day", "--next", "--json"]
+         "--day", "--next", "--json", "--color"]
 
 # A command line up to the word being completed, and what may be offered there; TODAY stands for
 # today's date, NOW for the current minute.
 CASES = [
     ("timetable ", FIRST),
     ("timetable --", ["--help", "--version", "--week", "--grid", "--ics", "--courses", "--find",
-                      "--day", "--next", "--json"]),
-    ("timetable --c", ["--courses"]),
+                      "--day", "--next", "--json", "--color"]),
+    ("timetable --c", ["--courses", "--color"]),
+    ("timetable --cou", ["--courses"]),
     ("timetable --courses ", BATCHES),
     ("timetable --find ", BATCHES),
     ("timetable --courses D1 ", ["--json"]),
@@ -46,14 +47,14 @@ CASES = [
     ("timetable --find D1 ma --", []),
     ("timetable --grid ", BATCHES),
     ("timetable --g", ["--grid"]),
-    ("timetable --grid D1 ", ["--json"]),
-    ("timetable --gr D1 --j ", []),
+    ("timetable --grid D1 ", ["--json", "--color"]),
+    ("timetable --gr D1 --j ", ["--color"]),
     ("timetable --json ", ["--grid", "--courses", "--find", "--day", "--next"]),
-    ("timetable --json --day D2 ", ["--date", "--days"]),
-    ("timetable --j --ne D2 ", ["--at"]),
+    ("timetable --json --day D2 ", ["--date", "--days", "--color"]),
+    ("timetable --j --ne D2 ", ["--at", "--color"]),
     ("timetable --ics D1 --weeks 3 --from 2027-01-04 ", []),
     ("timetable --day D2 --days ", []),
-    ("timetable --day D2 --days 7 ", ["--date", "--json"]),
+    ("timetable --day D2 --days 7 ", ["--date", "--json", "--color"]),
     ("timetable --w", ["--week"]),
     ("timetable --week ", BATCHES),
     ("timetable --ics ", BATCHES),
@@ -66,11 +67,11 @@ CASES = [
     ("timetable --ics D1 --weeks 3 ", ["--from"]),
     ("timetable --ics D1 --weeks ", []),
     ("timetable --from 2027-01-04 ", ["--ics", "--weeks"]),
-    ("timetable --day D2 ", ["--date", "--days", "--json"]),
+    ("timetable --day D2 ", ["--date", "--days", "--json", "--color"]),
     ("timetable --day D2 --date ", ["TODAY"]),
-    ("timetable --day D2 --date 2027-01-04 ", ["--days", "--json"]),
-    ("timetable --next D1 ", ["--at", "--json"]),
-    ("timetable --next D1 --at 2027-01-04T09:00 ", ["--json"]),
+    ("timetable --day D2 --date 2027-01-04 ", ["--days", "--json", "--color"]),
+    ("timetable --next D1 ", ["--at", "--json", "--color"]),
+    ("timetable --next D1 --at 2027-01-04T09:00 ", ["--json", "--color"]),
     ("timetable --week=D1 ", []),
     ("timetable --ics=D1 ", ["--from", "--weeks"]),
     ("timetable --week D1 ", []),
@@ -78,12 +79,17 @@ CASES = [
     ("timetable -h ", []),
     ("timetable --version --", []),
     # A unique beginning of a name is read as the program reads it.
-    ("timetable --ne D2 ", ["--at", "--json"]),
-    ("timetable --ne D2 --", ["--at", "--json"]),
-    ("timetable --ne=D2 ", ["--at", "--json"]),
+    ("timetable --ne D2 ", ["--at", "--json", "--color"]),
+    ("timetable --ne D2 --", ["--at", "--json", "--color"]),
+    ("timetable --ne=D2 ", ["--at", "--json", "--color"]),
     ("timetable --d", ["--day"]),
     ("timetable --day D1 --da", ["--date", "--days"]),
-    ("timetable --day=D1 --days=2 ", ["--date", "--json"]),
+    ("timetable --day=D1 --days=2 ", ["--date", "--json", "--color"]),
+    # --color takes no next word: its WHEN follows an equals sign.
+    ("timetable --color ", ["--grid", "--day", "--next"]),
+    ("timetable --grid D1 --color ", ["--json"]),
+    ("timetable --grid D1 --color=always ", ["--json"]),
+    ("timetable --day D1 --col ", ["--date", "--days", "--json"]),
     ("timetable --hel ", []),
     ("timetable --ics D1 --fr ", ["TODAY"]),
     ("timetable --n D1 --a ", ["NOW"]),
@@ -97,6 +103,9 @@ LOWER = ("timetable --ics d", {"bash": ["d1", "d2", "d3", "d4"], "zsh": ["d1", "
 # What the shells offer after an equals sign: fish offers the whole word, bash and zsh its value.
 EQUALS = {"bash": BATCHES, "plainbash": BATCHES, "zsh": BATCHES,
           "fish": [f"--week={each}" for each in BATCHES]}
+WHENS = ["always", "auto", "never"]
+COLOREQUALS = {"bash": WHENS, "plainbash": WHENS, "zsh": WHENS,
+               "fish": [f"--color={each}" for each in WHENS]}
 
 
 def expected(offered):
@@ -218,6 +227,8 @@ class Completion(unittest.TestCase):
                 self.assertEqual(complete(line), expected(offered))
         with self.subTest(line="timetable --week="):
             self.assertEqual(complete("timetable --week="), EQUALS[name])
+        with self.subTest(line="timetable --grid D1 --color="):
+            self.assertEqual(complete("timetable --grid D1 --color="), COLOREQUALS[name])
         if name in LOWER[1]:
             with self.subTest(line=LOWER[0]):
                 self.assertEqual(complete(LOWER[0]), LOWER[1][name])
@@ -233,7 +244,8 @@ class Completion(unittest.TestCase):
     def test_zsh(self):
         if shutil.which("zsh") is None:
             self.skipTest("zsh is not installed (scripts/test installs it)")
-        lines = [line for line, _ in CASES] + ["timetable --week=", LOWER[0]]
+        lines = [line for line, _ in CASES] + ["timetable --week=", "timetable --grid D1 --color=",
+                                               LOWER[0]]
         offered = zshall(lines)
         self.check("zsh", offered.__getitem__)
 
@@ -252,9 +264,8 @@ class Completion(unittest.TestCase):
 def programoptions():
     """The options that the program's usage names: the table's every row."""
     usage = subprocess.run([PROGRAM, "--help"], capture_output=True, text=True,
-                           check=True).stdout.split("\n\n", 1)[0]
-    lines = [line for line in usage.splitlines() if "timetable" in line]
-    return set(re.findall(r"(?<![\w-])(--?[A-Za-z][\w-]*)", "\n".join(lines)))
+                           check=True).stdout.split("\nShows ", 1)[0]
+    return set(re.findall(r"(?<![\w-])(--?[A-Za-z][\w-]*)", usage))
 
 
 def completionoptions(path):

@@ -456,6 +456,12 @@ const optionrun optionruns[] = {
     {"courses", {"--courses", "D2"}, "BB 101\n"},
     {"find", {"--find", "D2", "MA 105"}, "Monday\t14:00-15:00\tMA 105\n"},
     {"json", {"--day", "D2", "--json", "--date", "2026-12-25"}, R"({"batch":"D2","days":[)"},
+    // Marked, the table reads the clock for today, and the other two mark their lines.
+    {"gridmarked", {"--grid", "D2", "--color=always"}, "             "},
+    {"daymarked", {"--day", "D2", "--date", "2026-12-25", "--color=always"}, "Friday 2026-12-25\n"},
+    {"nextmarked",
+     {"--next", "D2", "--at", "2026-12-25T00:00", "--color=always"},
+     "next\tFriday 2026-12-25\t"},
 };
 
 void PrintTo(const optionrun& run, std::ostream* os)
@@ -489,6 +495,57 @@ INSTANTIATE_TEST_SUITE_P(Options, ConfinedOption,
                              return std::string(std::get<0>(each.param).name) +
                                     (std::get<1>(each.param) ? "_FilterRefused" : "_Filtered");
                          });
+
+// On a terminal, where auto marks today, the options confine the program as they do on a pipe: a
+// terminal is asked for before the confinement, and nothing more is reached, with the filter and
+// where it is refused. The probe's clock is Tuesday 2027-01-05 14:30 UTC, when D2's PH 107 is under
+// way.
+class ConfinedOnATerminal : public Confinement, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ConfinedOnATerminal, MarksTodayAndReachesNothingMore)
+{
+    const bool refused = GetParam();
+    const std::vector<std::vector<std::string>> runs = {
+        {"--grid", "D2"},
+        {"--day", "D2"},
+        {"--next", "D2"},
+    };
+    for (const std::vector<std::string>& arguments : runs) {
+        int master = -1;
+        int slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+        fcntl(slave, F_SETFD, FD_CLOEXEC);
+        runoptions options;
+        options.arguments = arguments;
+        options.environment = {"TZ=UTC", "TERM=xterm", "TIMETABLE_PROBE_TIME=1799159400"};
+        options.unset = {"NO_COLOR"};
+        if (refused)
+            options.environment.push_back(nofilter);
+        options.stdoutfd = slave;
+        const runresult got = probed("", options);
+        close(slave);
+        std::string shown;
+        char chunk[4096];
+        for (pollfd ready{master, POLLIN, 0}; poll(&ready, 1, 100) > 0;) {
+            const ssize_t size = read(master, &chunk[0], sizeof chunk);
+            if (size <= 0)
+                break;
+            shown.append(&chunk[0], static_cast<std::size_t>(size));
+        }
+        close(master);
+        EXPECT_EQ(got.status, 0) << arguments.front();
+        EXPECT_NE(shown.find("\x1b[7m"), std::string::npos) << arguments.front() << ": " << shown;
+        EXPECT_NE(shown.find("PH 107\x1b[27m"), std::string::npos) << arguments.front();
+        EXPECT_EQ(got.err, probereport(got.err, true, std::min(landlockversion(), newestknown),
+                                       descriptorlimit, systemcallfilter && !refused))
+            << arguments.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ConfinedOnATerminal, ::testing::Bool(), [](const auto& each) {
+    return std::string(each.param ? "FilterRefused" : "Filtered");
+});
 
 // The program as it meets each Landlock version, from none on, and one newer than any known, with
 // the system-call filter refused, so that Landlock and the limit are seen, and with the filter.

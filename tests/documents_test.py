@@ -20,9 +20,16 @@ def run(*arguments):
 
 
 def usagelines():
-    """The usage's forms, one a line, without "usage:" and the indent."""
+    """The usage's forms, one a line, without "usage:" and the indent, a form that goes on past
+    the help's width joined to its start again."""
     usage = run("--help").split("\nShows ", 1)[0]
-    return [line.strip() for line in usage.replace("usage:", "", 1).splitlines()]
+    forms = []
+    for line in usage.replace("usage:", "", 1).splitlines():
+        if line.strip().startswith("timetable") or not forms:
+            forms.append(line.strip())
+        else:
+            forms[-1] += " " + line.strip()
+    return forms
 
 
 def programoptions():

@@ -714,6 +714,8 @@ static void probe(void)
         trycalls();
         return;
     }
+    if (strcmp(only, "clock") == 0)
+        return; /* the clock faked alone, for the tests of what a reading of it marks */
     if (strcmp(only, "abort") == 0)
         abort();
     char existing[pathsize];

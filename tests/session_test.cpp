@@ -333,12 +333,14 @@ void PrintTo(const argumentcase& c, std::ostream* os)
 
 const std::string usage = "usage: timetable [-h | --help | -V | --version]\n"
                           "       timetable --week BATCH\n"
-                          "       timetable --grid BATCH [--json]\n"
+                          "       timetable --grid BATCH [--json] [--color[=WHEN]]\n"
                           "       timetable --ics BATCH [--from YYYY-MM-DD] [--weeks N]\n"
                           "       timetable --courses BATCH [--json]\n"
                           "       timetable --find BATCH [--json] TEXT\n"
                           "       timetable --day BATCH [--date YYYY-MM-DD] [--days N] [--json]\n"
-                          "       timetable --next BATCH [--at YYYY-MM-DDTHH:MM] [--json]\n";
+                          "                 [--color[=WHEN]]\n"
+                          "       timetable --next BATCH [--at YYYY-MM-DDTHH:MM] [--json] "
+                          "[--color[=WHEN]]\n";
 const std::string help =
     usage + "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
             "with a nine-character roll number on standard input, then choose from the menu.\n"
@@ -353,6 +355,8 @@ const std::string help =
             "--next BATCH writes the class under way, or else the next one to start, now or\n"
             "--at YYYY-MM-DDTHH:MM, a local time.\n"
             "--json writes the answer of --grid, --courses, --find, --day or --next as JSON.\n"
+            "--color[=WHEN] marks today in the answer of --grid, --day or --next\n"
+            "on a terminal: WHEN is auto (the default), never or always.\n"
             "The administrator's access code comes from the environment variable\n"
             "TIMETABLE_ADMIN: exactly six lowercase letters a to z.\n"
             "The manual page, timetable(1), says the rest.\n";
@@ -953,6 +957,48 @@ const std::vector<argumentcase> argumentcases = {
      2,
      misuse(
          "only one of --week, --grid, --ics, --courses, --find, --day and --next may be given, once")},
+    // --color takes its WHEN after an equals sign alone, exactly, once; beside any answer.
+    {"--color with an empty WHEN",
+     {"--grid", "D1", "--color="},
+     "",
+     2,
+     misuse("--color takes auto, never or always, not ''")},
+    {"--color with a WHEN in capitals",
+     {"--color=Always", "--grid", "D1"},
+     "",
+     2,
+     misuse("--color takes auto, never or always, not 'Always'")},
+    {"--color with its WHEN as the next argument",
+     {"--grid", "D1", "--color", "never"},
+     "",
+     2,
+     misuse("--color takes its WHEN after an equals sign (--color=WHEN)")},
+    {"--color and then an operand that is no WHEN",
+     {"--grid", "D1", "--color", "D2"},
+     "",
+     2,
+     unexpected("D2")},
+    {"--color twice",
+     {"--grid", "D1", "--color=never", "--color"},
+     "",
+     2,
+     misuse("--color may be given only once")},
+    {"--color without an answer",
+     {"--color=always"},
+     "",
+     2,
+     misuse("--color goes with --grid, --day or --next")},
+    {"--co, which --courses and --color begin with",
+     {"--co", "D1"},
+     "",
+     2,
+     misuse("ambiguous option '--co': --courses or --color")},
+    {"--color beside the week, which it never marks",
+     {"--color=always", "--week", "D2"},
+     tableb,
+     0,
+     ""},
+    {"--color beside the help", {"--color", "--help"}, help, 0, ""},
     {"--week twice",
      {"--week", "D1", "--week", "D2"},
      "",

@@ -766,6 +766,145 @@ TEST(Grid, WidensItsColumnsForALongEntryAndLeavesOutWhatHoldsNoClass)
     EXPECT_EQ(none.str(), "no classes\n");
 }
 
+// Returns the text with the marks' sequences taken out.
+std::string unmarked(std::string text)
+{
+    for (const std::string_view mark : {markstart, markend})
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+            text.erase(at, mark.size());
+    return text;
+}
+
+// Today's marks: the class under way today, or else the next to start today; none once today's
+// classes are over, and nothing but the day on a day without classes.
+TEST(Marks, NameTodaysClassUnderWayOrNextAndNothingOnceTheDayIsOver)
+{
+    const timezone utc("UTC");
+    const date tuesday = ymd(2027, 1, 5); // batch D2: PH 107 at 14:00, BB 101 at 15:00
+    const date saturday = ymd(2027, 1, 9);
+    struct markcase {
+        date day;
+        int minute;
+        std::optional<int> slot;
+    };
+    const markcase cases[] = {
+        {tuesday, 8 * 60, 4},       // before the day's first class: the next to start
+        {tuesday, 14 * 60 + 30, 4}, // under way
+        {tuesday, 15 * 60, 5},      // the first has ended as the second starts
+        {tuesday, 16 * 60, std::nullopt},
+        {saturday, 10 * 60, std::nullopt},
+    };
+    for (const markcase& each : cases) {
+        const todaymarks got = marksof(entriesb, each.day, utcinstant(each.day, each.minute));
+        EXPECT_EQ(got.today, each.day) << each.minute;
+        EXPECT_EQ(got.slot, each.slot) << each.minute;
+    }
+}
+
+// A marked grid marks today's name and its class's entry alone: taken out, the sequences leave
+// the unmarked grid, so that no column moves; a day that the grid does not show marks nothing.
+TEST(Grid, MarksTodaysNameAndItsClassWithoutMovingAColumn)
+{
+    std::ostringstream plain;
+    writegrid(entriesb, plain);
+    std::ostringstream marked;
+    writegrid(entriesb, marked, {ymd(2027, 1, 5), 4});
+    const std::string on(markstart);
+    const std::string off(markend);
+    EXPECT_EQ(unmarked(marked.str()), plain.str());
+    std::istringstream lines(marked.str());
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_EQ(header, "             Monday     " + on + "Tuesday" + off +
+                          "    Wednesday  Thursday   Friday");
+    EXPECT_NE(marked.str().find("14:00-15:00  MA 105     " + on + "PH 107" + off + "     MA TUT"),
+              std::string::npos)
+        << marked.str();
+    const std::string all = marked.str();
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\x1b'), 4);
+    // The last column, whose blanks are cut, ends in the mark's end.
+    std::ostringstream friday;
+    writegrid(entriesb, friday, {ymd(2027, 1, 8), 5});
+    EXPECT_NE(friday.str().find("CH         BB 101     CH TUT     CH         " + on + "BB 101" +
+                                off + "\n"),
+              std::string::npos)
+        << friday.str();
+    std::ostringstream saturday;
+    writegrid(entriesb, saturday, {ymd(2027, 1, 9), std::nullopt});
+    EXPECT_EQ(saturday.str(), plain.str());
+}
+
+// --day marks its class's line in today's block alone, never a date's line; --next marks a class
+// under way, and not the next one to start.
+TEST(Marks, DayMarksTodaysLineAndNextAClassUnderWay)
+{
+    const batchfacts& d2 = batches[1];
+    const std::string on(markstart);
+    const std::string off(markend);
+    std::ostringstream days;
+    writedays(d2, ymd(2027, 1, 4), 3, days, {ymd(2027, 1, 5), 5});
+    EXPECT_EQ(days.str(), "Monday 2027-01-04\n09:30-10:30\tPH 117\n10:30-11:30\tPH 117\n"
+                          "11:30-12:30\tPH 117\n14:00-15:00\tMA 105\n15:00-16:00\tCH\n\n"
+                          "Tuesday 2027-01-05\n14:00-15:00\tPH 107\n" +
+                              on + "15:00-16:00\tBB 101" + off +
+                              "\n\n"
+                              "Wednesday 2027-01-06\n14:00-15:00\tMA TUT\n15:00-16:00\tCH TUT\n"
+                              "16:00-17:00\tPH TUT\n");
+    const comingclass underway{{1, 4, "PH 107"}, ymd(2027, 1, 5), true};
+    const comingclass coming{{1, 4, "PH 107"}, ymd(2027, 1, 5), false};
+    std::ostringstream now;
+    writenextclass(underway, now, true);
+    EXPECT_EQ(now.str(), on + "now\tTuesday 2027-01-05\t14:00-15:00\tPH 107" + off + "\n");
+    std::ostringstream next;
+    writenextclass(coming, next, true);
+    EXPECT_EQ(next.str(), "next\tTuesday 2027-01-05\t14:00-15:00\tPH 107\n");
+    std::ostringstream plain;
+    writenextclass(underway, plain, false);
+    EXPECT_EQ(plain.str(), "now\tTuesday 2027-01-05\t14:00-15:00\tPH 107\n");
+}
+
+// auto marks only a terminal whose TERM can show it and where NO_COLOR asks for nothing; always
+// marks whatever they are, never nothing; only --grid, --day and --next as text are marked.
+TEST(Marks, AutoMarksOnlyATerminalThatCanShowIt)
+{
+    struct colorcase {
+        answer what;
+        colorwhen color;
+        bool json;
+        bool terminal;
+        const char* nocolor;
+        const char* term;
+        bool marked;
+    };
+    const colorcase cases[] = {
+        {answer::grid, colorwhen::automatic, false, true, nullptr, "xterm", true},
+        {answer::day, colorwhen::automatic, false, true, "", "vt100", true},
+        {answer::next, colorwhen::automatic, false, true, nullptr, "linux", true},
+        {answer::grid, colorwhen::automatic, false, false, nullptr, "xterm", false},
+        {answer::grid, colorwhen::automatic, false, true, "1", "xterm", false},
+        {answer::grid, colorwhen::automatic, false, true, nullptr, "dumb", false},
+        {answer::grid, colorwhen::automatic, false, true, nullptr, nullptr, false},
+        {answer::grid, colorwhen::automatic, false, true, nullptr, "", false},
+        {answer::grid, colorwhen::always, false, false, "1", nullptr, true},
+        {answer::grid, colorwhen::never, false, true, nullptr, "xterm", false},
+        {answer::grid, colorwhen::always, true, true, nullptr, "xterm", false},
+        {answer::week, colorwhen::always, false, true, nullptr, "xterm", false},
+        {answer::ics, colorwhen::always, false, true, nullptr, "xterm", false},
+        {answer::courses, colorwhen::always, false, true, nullptr, "xterm", false},
+        {answer::find, colorwhen::always, false, true, nullptr, "xterm", false},
+    };
+    for (const colorcase& each : cases) {
+        request asked;
+        asked.what = each.what;
+        asked.color = each.color;
+        asked.json = each.json;
+        EXPECT_EQ(marksanswer(asked, each.terminal, each.nocolor, each.term), each.marked)
+            << static_cast<int>(each.what) << " " << static_cast<int>(each.color) << " "
+            << each.terminal << " " << (each.nocolor ? each.nocolor : "(unset)") << " "
+            << (each.term ? each.term : "(unset)");
+    }
+}
+
 // A JSON string escapes the quotation mark, the backslash and every control character, keeps
 // well-formed UTF-8 and writes each byte of none as U+FFFD.
 TEST(JsonString, EscapesWhatRfc8259AsksAndIsAlwaysValid)
