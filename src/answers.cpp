@@ -67,6 +67,15 @@ std::vector<lesson> classesof(const batchslots& entries, int day)
     return found;
 }
 
+std::vector<lesson> classeson(const batchslots& entries, date day)
+{
+    std::vector<lesson> held = classesof(entries, dayrowof(day));
+    std::erase_if(held, [day](const lesson& each) {
+        return instantsof({day, slots[each.slot].start}).empty();
+    });
+    return held;
+}
+
 std::string dayname(int day)
 {
     std::string name(days[day].name);
@@ -131,7 +140,7 @@ void writeday(const batchfacts& batch, date day, std::ostream& out, const todaym
 {
     const int row = dayrowof(day);
     writeline(out, dayname(row) + " " + datetext(day));
-    const std::vector<lesson> classes = classesof(batch.entries, row);
+    const std::vector<lesson> classes = classeson(batch.entries, day);
     if (classes.empty())
         writeline(out, "no classes");
     const bool today = marks.today == day;

@@ -32,6 +32,11 @@ struct lesson {
 // are views into the entries, which a batch's row keeps for the whole run.
 std::vector<lesson> classesof(const batchslots& entries, int day);
 
+// Returns the classes of the entries on the date, as classesof finds them for its weekday, but for
+// a class whose start the local clock never shows that day (a day or an hour that the time zone
+// skips), which does not take place.
+std::vector<lesson> classeson(const batchslots& entries, date day);
+
 // Returns the name of the row's day as a date line writes it, with a capital: "Thursday".
 std::string dayname(int day);
 

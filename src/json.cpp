@@ -142,7 +142,7 @@ void writejsondays(const batchfacts& batch, date from, int count, std::ostream& 
         const int row = dayrowof(day);
         dated.push_back(object({field("date", jsonstring(datetext(day))),
                                 field("weekday", jsonstring(dayname(row))),
-                                field("classes", classarray(classesof(batch.entries, row)))}));
+                                field("classes", classarray(classeson(batch.entries, day)))}));
     }
     writeline(out, object({batchfield(batch), field("days", array(dated))}));
 }

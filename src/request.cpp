@@ -2,6 +2,7 @@
 // settle of the rest before its answer is made.
 #include "request.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -23,11 +24,17 @@
 
 std::optional<int> batchnamed(std::string_view name)
 {
+    // A name is read without the blanks around it, as a roll number is; blanks inside it stay.
+    std::string_view bare = name;
+    while (!bare.empty() && iswhite(bare.front()))
+        bare.remove_prefix(1);
+    while (!bare.empty() && iswhite(bare.back()))
+        bare.remove_suffix(1);
     for (int batch = 1; batch <= batchcount; ++batch) {
         const std::string_view known = batches[batch - 1].name;
         const bool same =
-            name.size() == known.size() &&
-            std::equal(name.begin(), name.end(), known.begin(), [](char typed, char letter) {
+            bare.size() == known.size() &&
+            std::equal(bare.begin(), bare.end(), known.begin(), [](char typed, char letter) {
                 return std::toupper(static_cast<unsigned char>(typed)) == letter;
             });
         if (same)

@@ -49,9 +49,9 @@ struct checked {
     std::string misuse;
 };
 
-// Returns the batch, 1 to 4, that a batch name D1 to D4 in either case, or a roll number, places
-// the student in, as the sign-in does: the roll number's bytes but blanks, wherever they stand,
-// are its nine characters. Or nothing.
+// Returns the batch, 1 to 4, that a batch name D1 to D4 in either case, blanks around it left out,
+// or a roll number, places the student in, as the sign-in does: the roll number's bytes but
+// blanks, wherever they stand, are its nine characters. Or nothing.
 std::optional<int> batchnamed(std::string_view name);
 
 // Returns the batch that the value of the option names, as batchnamed finds it.

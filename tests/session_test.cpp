@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fcntl.h>
+#include <iostream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -1208,6 +1209,57 @@ TEST(Arguments, NextHoldsAtTheEdgesOfTheCalendarAndOfTheLocalClock)
         EXPECT_EQ(got.out, each.out) << each.arguments[3];
         EXPECT_EQ(got.err, refused ? misuse(each.misused) : "") << each.arguments[3];
     }
+}
+
+// --day lists only the classes whose start the local clock shows, as --next names only those: a day
+// that the zone skips is its heading and no class, and an hour of a gap loses its class.
+TEST(Arguments, DayListsOnlyTheClassesThatTheLocalClockStarts)
+{
+    const std::string gap = "TZ=XST-1XDT,M3.1.1/10,M10.1.1/15"; // 10:00 to 11:00 on 2027-03-01
+    const struct {
+        std::string zone;
+        std::vector<std::string> arguments;
+        const char* out;
+    } cases[] = {
+        {gap,
+         {"--day", "D2", "--date", "2027-03-01"},
+         "Monday 2027-03-01\n09:30-10:30\tPH 117\n11:30-12:30\tPH 117\n14:00-15:00\tMA 105\n"
+         "15:00-16:00\tCH\n"},
+        {gap,
+         {"--day", "D2", "--date", "2027-03-01", "--json"},
+         R"({"batch":"D2","days":[{"date":"2027-03-01","weekday":"Monday","classes":[)"
+         R"({"weekday":"Monday","start":"09:30","end":"10:30","entry":"PH 117"},)"
+         R"({"weekday":"Monday","start":"11:30","end":"12:30","entry":"PH 117"},)"
+         R"({"weekday":"Monday","start":"14:00","end":"15:00","entry":"MA 105"},)"
+         R"({"weekday":"Monday","start":"15:00","end":"16:00","entry":"CH"}]}]})"
+         "\n"},
+        // The same date outside the gap's zone keeps every class.
+        {"TZ=UTC",
+         {"--day", "D2", "--date", "2027-03-01"},
+         "Monday 2027-03-01\n09:30-10:30\tPH 117\n10:30-11:30\tPH 117\n11:30-12:30\tPH 117\n"
+         "14:00-15:00\tMA 105\n15:00-16:00\tCH\n"},
+    };
+    for (const auto& each : cases) {
+        runoptions options;
+        options.arguments = each.arguments;
+        options.environment = {each.zone};
+        const runresult got = runprogram("", options);
+        EXPECT_EQ(got.status, 0) << each.zone;
+        EXPECT_EQ(got.out, each.out) << each.zone;
+    }
+    // Samoa skipped Friday 2011-12-30 whole.
+    if (access("/usr/share/zoneinfo/Pacific/Apia", R_OK) != 0) {
+        std::cout << "skipped: the zone Pacific/Apia is missing (scripts/test installs tzdata)\n";
+        return;
+    }
+    runoptions apia;
+    apia.arguments = {"--day", "D2", "--date", "2011-12-30", "--json"};
+    apia.environment = {"TZ=Pacific/Apia"};
+    EXPECT_EQ(runprogram("", apia).out,
+              R"({"batch":"D2","days":[{"date":"2011-12-30","weekday":"Friday","classes":[]}]})"
+              "\n");
+    apia.arguments = {"--day", "D2", "--date", "2011-12-30"};
+    EXPECT_EQ(runprogram("", apia).out, "Friday 2011-12-30\nno classes\n");
 }
 
 // SOURCE_DATE_EPOCH, which the shells of build environments keep, is a build's timestamp: it

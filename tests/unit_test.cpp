@@ -524,6 +524,11 @@ TEST(BatchNamed, NamesAndRollNumbersPlaceAStudentAsTheSignInDoes)
         {"d1", 1},
         {"d4", 4},
         {"dd1", std::nullopt},
+        {" D1", 1}, // the blanks around a name are left out, as around a roll number
+        {"d2 ", 2},
+        {"\tD3\n", 3},
+        {"D 1", std::nullopt}, // not those inside it
+        {" ", std::nullopt},
         {"D5", std::nullopt},
         {"D0", std::nullopt},
         {"14d11xxxx", std::nullopt},
