@@ -1,10 +1,11 @@
-# Bash completion of timetable: its options, a batch after the options that take one (also after
-# an equals sign), in the case that the user began it with, today's date after --from and --date
-# and now after --at, auto, never and always after --color=, file names after a redirection, and only the options that may still follow
-# the ones already given, each read as the program reads it, in full or by a beginning that no
-# other option shares; nothing for the text of --find, which is the user's own, nor after it, where
-# the options have ended. It works with bash-completion loaded, and without it, where it completes
-# no file names.
+# Bash completion of timetable: its options, a batch after the options that take one (also after an
+# equals sign), in the case that the user began it with, today's date after --from and --date and
+# now after --at, auto, never and always after --color=, file names after a redirection, and only
+# the options that may still follow the ones already given, each read as the program reads it, in
+# full or by a beginning that no other option shares; an option where --find's TEXT goes only once a
+# dash is typed, and nothing after that TEXT, where the options have ended, nor after an option that
+# the program refuses. It works with bash-completion loaded, and without it, where it completes no
+# file names.
 
 # The long options, in the program's table.
 _timetable_options='--help --version --week --grid --ics --from --weeks --courses --find --day
@@ -105,6 +106,9 @@ _timetable()
             case $REPLY in
             --help | --version) return ;;
             esac
+            # After an option that the program does not know, or cannot tell from another, the
+            # line is refused: nothing is offered.
+            [[ " ${_timetable_options//$'\n'/ } " == *" $REPLY "* ]] || return
             given+="$REPLY "
             [[ $word != *=* && $REPLY != --json && $REPLY != --color ]] && value=true
             ;;
@@ -127,6 +131,8 @@ _timetable()
     *) offered='-h --help -V --version --week --grid --ics --courses --find --day --next --json
   --color' ;;
     esac
+    # Where --find's TEXT goes, an option is offered only once a dash is typed.
+    [[ $given == *' --find '* && $cur != -* ]] && return
     # An option is given once.
     local option still=
     for option in $offered; do

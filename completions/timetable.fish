@@ -1,16 +1,21 @@
-# Fish completion of timetable: its options, a batch after the options that take one (also after
-# an equals sign), today's date after --from and --date and now after --at, auto, never and always
-# after --color=, and only the options
-# that may still follow the ones already given, each read as the program reads it, in full or by a
-# beginning that no other option shares; nothing after the text of --find, where the options have
-# ended.
+# Fish completion of timetable: its options, a batch after the options that take one (also after an
+# equals sign), today's date after --from and --date and now after --at, auto, never and always
+# after --color=, and only the options that may still follow the ones already given, each read as
+# the program reads it, in full or by a beginning that no other option shares; an option where
+# --find's TEXT goes only once a dash is typed, and nothing after that TEXT, where the options have
+# ended, nor after an option that the program refuses.
+
+# Writes the long options, in the program's table.
+function __timetable_longs
+    printf '%s\n' --help --version --week --grid --ics --from --weeks --courses --find --day \
+        --date --days --next --at --json --color
+end
 
 # Writes the option that the word names before any equals sign, as the program reads it: its name
 # in full, or the one option whose name begins with it; else the word itself.
 function __timetable_option
     set -l word (string split -m 1 = -- $argv[1])[1]
-    set -l options --help --version --week --grid --ics --from --weeks --courses --find --day \
-        --date --days --next --at --json --color
+    set -l options (__timetable_longs)
     if contains -- $word $options
         echo $word
         return
@@ -71,6 +76,9 @@ function __timetable_next
             case '--*'
                 set -l option (__timetable_option $word)
                 contains -- $option --help --version; and return
+                # An option that the program does not know, or cannot tell from another: the
+                # line is refused, and nothing is offered.
+                contains -- $option (__timetable_longs); or return
                 set -a given $option
                 if not string match -q -- '*=*' $word; and not contains -- $option --json --color
                     set value true
@@ -98,6 +106,10 @@ function __timetable_next
         set offered --grid --courses --find --day --next
     else if contains -- --color $given
         set offered --grid --day --next
+    end
+    # Where --find's TEXT goes, an option is offered only once a dash is typed.
+    if contains -- --find $given; and not string match -q -- '-*' $current
+        return
     end
     # An option is given once.
     for option in $offered

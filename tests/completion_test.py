@@ -40,7 +40,15 @@ CASES = [
     ("timetable --courses ", BATCHES),
     ("timetable --find ", BATCHES),
     ("timetable --courses D1 ", ["--json"]),
-    ("timetable --find D1 ", ["--json"]),
+    # Where the TEXT goes, --json is offered only once a dash is typed.
+    ("timetable --find D1 ", []),
+    ("timetable --find D1 -", ["--json"]),
+    ("timetable --find D1 --", ["--json"]),
+    # After an option that the program refuses, nothing is offered.
+    ("timetable --w D2 --", []),
+    ("timetable --w D2 ", []),
+    ("timetable --bogus ", []),
+    ("timetable --grid D2 --x ", []),
     # The text of --find ends the options; --json before it leaves only the text.
     ("timetable --find D1 ma ", []),
     ("timetable --find D1 --json ", []),
