@@ -224,8 +224,9 @@ std::size_t placeof(const optionfacts& option)
 constexpr std::size_t helpwidth = 80;
 
 constexpr std::string_view helpopening =
-    "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
-    "with a nine-character roll number on standard input, then choose from the menu.\n";
+    "Shows the students of batches D1 to D4 their weekly class timetables at the\n"
+    "console: sign in with a nine-character roll number on standard input, then\n"
+    "choose from the menu.\n";
 constexpr std::string_view helpclosing =
     "The administrator's access code comes from the environment variable\n"
     "TIMETABLE_ADMIN: exactly {adminlength} lowercase letters a to z.\n"

@@ -343,8 +343,9 @@ const std::string usage = "usage: timetable [-h | --help | -V | --version]\n"
                           "       timetable --next BATCH [--at YYYY-MM-DDTHH:MM] [--json] "
                           "[--color[=WHEN]]\n";
 const std::string help =
-    usage + "Shows batches D1 to D4 their weekly class timetables at the console: sign in\n"
-            "with a nine-character roll number on standard input, then choose from the menu.\n"
+    usage + "Shows the students of batches D1 to D4 their weekly class timetables at the\n"
+            "console: sign in with a nine-character roll number on standard input, then\n"
+            "choose from the menu.\n"
             "--week BATCH writes the week of batch D1 to D4, or of a roll number's batch;\n"
             "--grid BATCH writes it as a table, a column a day and a line a slot;\n"
             "--ics BATCH writes it as an iCalendar file, starting --from a date (today by\n"
