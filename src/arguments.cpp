@@ -537,9 +537,15 @@ std::string usage()
             }
             appendpart(line, part);
         };
-        for (const optionfacts& part : options)
-            if (isvalue(part) && part.of.has(option.of.first()))
-                add("[" + withvalue(part) + "]");
+        for (const optionfacts& part : options) {
+            if (!isvalue(part) || !part.of.has(option.of.first()))
+                continue;
+            // Appended in turn, as appendpart does, for g++ 12 with _FORTIFY_SOURCE=3.
+            std::string bracketed(1, '[');
+            bracketed += withvalue(part);
+            bracketed += ']';
+            add(bracketed);
+        }
         if (!option.operand.empty())
             add(std::string(option.operand));
         text += line;
