@@ -97,6 +97,14 @@ class Readme(unittest.TestCase):
 class Help(unittest.TestCase):
     """The help fits a terminal of 80 columns."""
 
+    def test_every_option_but_the_first_lines_has_its_words(self):
+        # --help and --version are the usage's first line; every other option is explained in
+        # the help's text below the usage.
+        text = run("--help").split("\nShows ", 1)[1]
+        named = set(re.findall(r"(?<![\w-])(--[A-Za-z][\w-]*)", text))
+        missing = sorted(programoptions() - named - {"-h", "-V", "--help", "--version"})
+        self.assertEqual(missing, [], "options that the help does not explain")
+
     def test_every_line_fits(self):
         wide = [line for line in run("--help").splitlines() if len(line) > HELPWIDTH]
         self.assertEqual(wide, [])
