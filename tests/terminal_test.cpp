@@ -3,11 +3,13 @@
 // today there, and only where they may.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <pty.h>
 #include <string>
@@ -197,8 +199,8 @@ shownrun onaterminal(const std::vector<std::string>& arguments,
         for (const std::string& each : environment)
             putenv(strdup(each.c_str()));
         std::vector<char*> argv = {strdup(path.c_str())};
-        for (const std::string& each : arguments)
-            argv.push_back(strdup(each.c_str()));
+        std::transform(arguments.begin(), arguments.end(), std::back_inserter(argv),
+                       [](const std::string& each) { return strdup(each.c_str()); });
         argv.push_back(nullptr);
         execv(path.c_str(), argv.data());
         _exit(127);

@@ -788,8 +788,8 @@ TEST(Marks, NameTodaysClassUnderWayOrNextAndNothingOnceTheDayIsOver)
     const date tuesday = ymd(2027, 1, 5); // batch D2: PH 107 at 14:00, BB 101 at 15:00
     const date saturday = ymd(2027, 1, 9);
     struct markcase {
-        date day;
-        int minute;
+        date day{};
+        int minute = 0;
         std::optional<int> slot;
     };
     const markcase cases[] = {
@@ -846,9 +846,9 @@ TEST(Marks, DayMarksTodaysLineAndNextAClassUnderWay)
     const batchfacts& d2 = batches[1];
     const std::string on(markstart);
     const std::string off(markend);
-    std::ostringstream days;
-    writedays(d2, ymd(2027, 1, 4), 3, days, {ymd(2027, 1, 5), 5});
-    EXPECT_EQ(days.str(), "Monday 2027-01-04\n09:30-10:30\tPH 117\n10:30-11:30\tPH 117\n"
+    std::ostringstream span;
+    writedays(d2, ymd(2027, 1, 4), 3, span, {ymd(2027, 1, 5), 5});
+    EXPECT_EQ(span.str(), "Monday 2027-01-04\n09:30-10:30\tPH 117\n10:30-11:30\tPH 117\n"
                           "11:30-12:30\tPH 117\n14:00-15:00\tMA 105\n15:00-16:00\tCH\n\n"
                           "Tuesday 2027-01-05\n14:00-15:00\tPH 107\n" +
                               on + "15:00-16:00\tBB 101" + off +
@@ -873,30 +873,30 @@ TEST(Marks, DayMarksTodaysLineAndNextAClassUnderWay)
 TEST(Marks, AutoMarksOnlyATerminalThatCanShowIt)
 {
     struct colorcase {
+        const char* nocolor;
+        const char* term;
         answer what;
         colorwhen color;
         bool json;
         bool terminal;
-        const char* nocolor;
-        const char* term;
         bool marked;
     };
     const colorcase cases[] = {
-        {answer::grid, colorwhen::automatic, false, true, nullptr, "xterm", true},
-        {answer::day, colorwhen::automatic, false, true, "", "vt100", true},
-        {answer::next, colorwhen::automatic, false, true, nullptr, "linux", true},
-        {answer::grid, colorwhen::automatic, false, false, nullptr, "xterm", false},
-        {answer::grid, colorwhen::automatic, false, true, "1", "xterm", false},
-        {answer::grid, colorwhen::automatic, false, true, nullptr, "dumb", false},
-        {answer::grid, colorwhen::automatic, false, true, nullptr, nullptr, false},
-        {answer::grid, colorwhen::automatic, false, true, nullptr, "", false},
-        {answer::grid, colorwhen::always, false, false, "1", nullptr, true},
-        {answer::grid, colorwhen::never, false, true, nullptr, "xterm", false},
-        {answer::grid, colorwhen::always, true, true, nullptr, "xterm", false},
-        {answer::week, colorwhen::always, false, true, nullptr, "xterm", false},
-        {answer::ics, colorwhen::always, false, true, nullptr, "xterm", false},
-        {answer::courses, colorwhen::always, false, true, nullptr, "xterm", false},
-        {answer::find, colorwhen::always, false, true, nullptr, "xterm", false},
+        {nullptr, "xterm", answer::grid, colorwhen::automatic, false, true, true},
+        {"", "vt100", answer::day, colorwhen::automatic, false, true, true},
+        {nullptr, "linux", answer::next, colorwhen::automatic, false, true, true},
+        {nullptr, "xterm", answer::grid, colorwhen::automatic, false, false, false},
+        {"1", "xterm", answer::grid, colorwhen::automatic, false, true, false},
+        {nullptr, "dumb", answer::grid, colorwhen::automatic, false, true, false},
+        {nullptr, nullptr, answer::grid, colorwhen::automatic, false, true, false},
+        {nullptr, "", answer::grid, colorwhen::automatic, false, true, false},
+        {"1", nullptr, answer::grid, colorwhen::always, false, false, true},
+        {nullptr, "xterm", answer::grid, colorwhen::never, false, true, false},
+        {nullptr, "xterm", answer::grid, colorwhen::always, true, true, false},
+        {nullptr, "xterm", answer::week, colorwhen::always, false, true, false},
+        {nullptr, "xterm", answer::ics, colorwhen::always, false, true, false},
+        {nullptr, "xterm", answer::courses, colorwhen::always, false, true, false},
+        {nullptr, "xterm", answer::find, colorwhen::always, false, true, false},
     };
     for (const colorcase& each : cases) {
         request asked;
@@ -905,8 +905,8 @@ TEST(Marks, AutoMarksOnlyATerminalThatCanShowIt)
         asked.json = each.json;
         EXPECT_EQ(marksanswer(asked, each.terminal, each.nocolor, each.term), each.marked)
             << static_cast<int>(each.what) << " " << static_cast<int>(each.color) << " "
-            << each.terminal << " " << (each.nocolor ? each.nocolor : "(unset)") << " "
-            << (each.term ? each.term : "(unset)");
+            << each.terminal << " " << (each.nocolor != nullptr ? each.nocolor : "(unset)") << " "
+            << (each.term != nullptr ? each.term : "(unset)");
     }
 }
 
