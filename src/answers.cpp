@@ -204,9 +204,8 @@ void writegrid(const batchslots& entries, std::ostream& out, const todaymarks& m
         writeline(out, "no classes");
         return;
     }
-    // Each cell is padded to its column's width, after the times' column, and the line's trailing
-    // blanks are cut.
-    // A marked text is padded as it would be unmarked.
+    // Each cell is padded to its column's width, after the times' column, a marked one as it would
+    // be unmarked, and the line's trailing blanks are cut.
     const std::size_t timeswidth = slottimes(slots[0]).size();
     const int today = marks.today ? dayrowof(*marks.today) : -1; // no row is -1
     const auto writerow = [&](std::string_view first, const auto& cellof, const auto& marked) {

@@ -159,8 +159,14 @@ bool consolewriter::keep(std::string_view text)
 }
 
 // Writes a whole line, with what waits in the block before it; false when it was not all written.
-bool consolewriter::putline(std::string_view line)
+// A line with nothing waiting before it, the session's common path, is written from where it lies,
+// inlined where lines are written, with no call between their loop and the write.
+[[gnu::always_inline]] inline bool consolewriter::putline(std::string_view line)
 {
+    if (waiting == 0 && fd >= 0) {
+        broken = !writeall(fd, line);
+        return !broken;
+    }
     if (waiting == 0)
         return put(line);
     return keep(line) && flush();
@@ -179,22 +185,13 @@ void consolewriter::text(std::string_view text)
         keep(text);
 }
 
-// A part with nothing waiting before it, the session's common path, is written from where it
-// lies, with no call between the loop and the write.
 void consolewriter::lines(std::string_view text, std::span<const std::size_t> ends)
 {
     std::size_t start = 0;
     for (const std::size_t end : ends) {
-        const std::string_view part(text.data() + start, end - start);
+        if (broken || !putline({text.data() + start, end - start}))
+            return;
         start = end;
-        if (broken)
-            return;
-        if (waiting == 0 && fd >= 0) {
-            broken = !writeall(fd, part);
-            continue;
-        }
-        if (!putline(part))
-            return;
     }
 }
 

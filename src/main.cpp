@@ -35,16 +35,18 @@ std::string answerto(const request& asked)
         return made.kept();
     }
     const batchfacts* const batch = batchfor(asked.category);
-    const todaymarks marks = asked.marked
-                                 ? marksof(batch->entries, asked.moment->today, asked.moment->now)
-                                 : todaymarks{};
+    // The marks of --grid and --day; --next marks its own line from the class that it finds.
+    const auto marks = [&asked, batch] {
+        return asked.marked ? marksof(batch->entries, asked.moment->today, asked.moment->now)
+                            : todaymarks{};
+    };
     std::ostringstream out;
     switch (asked.what) {
     case answer::help: out << help(); break;
     case answer::version: out << "timetable " TIMETABLE_VERSION "\n"; break;
     case answer::week: break;
     case answer::grid:
-        asked.json ? writejsongrid(*batch, out) : writegrid(batch->entries, out, marks);
+        asked.json ? writejsongrid(*batch, out) : writegrid(batch->entries, out, marks());
         break;
     case answer::ics: writeics(*batch, *asked.from, asked.weeks, *asked.stamp, out); break;
     case answer::courses:
@@ -55,7 +57,7 @@ std::string answerto(const request& asked)
         break;
     case answer::day:
         asked.json ? writejsondays(*batch, *asked.day, asked.days, out)
-                   : writedays(*batch, *asked.day, asked.days, out, marks);
+                   : writedays(*batch, *asked.day, asked.days, out, marks());
         break;
     case answer::next: {
         const std::optional<comingclass> coming =

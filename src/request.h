@@ -87,10 +87,10 @@ struct unsettled {
 // clock is read only where the request needs it: an export's start, or its stamp where
 // SOURCE_DATE_EPOCH is not set; --day's date; --next's now; today, where it is marked. Where the
 // clock is read for the marks alone and cannot be, auto leaves the answer unmarked, and always
-// fails as the clock fails. An export's stamp is
-// SOURCE_DATE_EPOCH's where it is set, and --at's minute becomes the first instant that shows it.
-// Checks that an export's last occurrence and a span of days fall within the last year and that
-// --at is a time that the local clock shows. Returns why it could not, or nothing.
+// fails as the clock fails. An export's stamp is SOURCE_DATE_EPOCH's where it is set, and --at's
+// minute becomes the first instant that shows it. Checks that an export's last occurrence and a
+// span of days fall within the last year and that --at is a time that the local clock shows.
+// Returns why it could not, or nothing.
 std::optional<unsettled> settletimes(request& asked, std::ostream& err);
 
 #endif
